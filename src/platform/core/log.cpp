@@ -1,0 +1,59 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace bb {
+namespace {
+
+struct LogState {
+    LogLevel minimum = LogLevel::Info;
+    Log::Sink sink;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view text) {
+    LogState& state = State();
+    if (state.sink) {
+        state.sink(LogLine{level, std::string(text)});
+        return;
+    }
+    if (level < state.minimum) return;
+    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()),
+                 text.data());
+}
+
+void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+
+void Log::SetSink(Sink sink) { State().sink = std::move(sink); }
+
+LogCapture::LogCapture() : previous_(State().sink) {
+    Log::SetSink([this](const LogLine& line) { lines_.push_back(line); });
+}
+
+LogCapture::~LogCapture() { Log::SetSink(std::move(previous_)); }
+
+bool LogCapture::Contains(std::string_view fragment) const {
+    for (const LogLine& line : lines_) {
+        if (line.text.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace bb
