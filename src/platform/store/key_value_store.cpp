@@ -1,0 +1,517 @@
+#include "platform/store/key_value_store.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/core/log.h"
+
+namespace bb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks a database file as ours (the header's application id): "BBKV".
+constexpr int kApplicationId = 0x42424B56;
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 1000;
+
+// The type column of a row.
+enum class ValueType : int { Int = 0, Float = 1, String = 2 };
+
+enum class OpenOutcome {
+    Ok,
+    Damaged,  // the file is there but is not a readable store of ours: move it aside
+    Failed,   // the file cannot be used at all (no permission, locked, disk error)
+};
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+// Owns one prepared statement.
+class Statement {
+public:
+    Statement() = default;
+    ~Statement() { Finalize(); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int Prepare(sqlite3* db, const char* sql) {
+        Finalize();
+        return sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
+    sqlite3_stmt* Get() const { return stmt_; }
+    void Finalize() {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+
+    // Steps once; then resets and unbinds so no binding outlives the call.
+    int RunOnce() {
+        const int rc = sqlite3_step(stmt_);
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    // The statement runs and unbinds before the text can go away, so SQLite need not copy it.
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Runs `sql` and collects column `column` of every row as text.
+int Query(sqlite3* db, const char* sql, int column, std::vector<std::string>& rows) {
+    rows.clear();
+    Statement stmt;
+    int rc = stmt.Prepare(db, sql);
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(stmt.Get())) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt.Get(), column);
+        rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string Stamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames a damaged database, with its journal files, to "<path>.corrupt-<time>[-n]".
+bool MoveAside(const std::string& path, std::string& moved, std::string& error) {
+    std::error_code ec;
+    const std::string base = path + ".corrupt-" + Stamp();
+    moved = base;
+    for (int n = 2; fs::exists(moved, ec) || fs::exists(moved + "-wal", ec); ++n) {
+        moved = base + "-" + std::to_string(n);
+    }
+    fs::rename(path, moved, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    // A log left beside the new file would be replayed into it: it goes with the old file.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::string side = path + suffix;
+        if (!fs::exists(side, ec))
+            continue;
+        fs::rename(side, moved + suffix, ec);
+        if (ec && !fs::remove(side, ec)) {
+            error = fmt::format("could not move or remove {}: {}", side, ec.message());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// The open database file and the statements the store runs on it.
+class KeyValueStore::Database {
+public:
+    ~Database() {
+        put_.Finalize();
+        erase_.Finalize();
+        eraseAll_.Finalize();
+        sqlite3_close_v2(db_);  // also folds the write-ahead log into the file
+    }
+
+    // Opens (or creates) the store at `path` and reads every value into `values`.
+    static OpenOutcome Open(const std::string& path, std::unique_ptr<Database>& out,
+                            std::map<std::string, StoreValue, std::less<>>& values,
+                            std::string& error);
+
+    int Put(std::string_view key, const StoreValue& value) {
+        sqlite3_stmt* stmt = put_.Get();
+        BindText(stmt, 1, key);
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(stmt, 2, static_cast<int>(ValueType::Int));
+            sqlite3_bind_int(stmt, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            // float → double is exact, and the double narrows back to the same float. SQLite
+            // keeps a NaN as NULL, which reads back as NaN.
+            sqlite3_bind_int(stmt, 2, static_cast<int>(ValueType::Float));
+            sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+        } else {
+            sqlite3_bind_int(stmt, 2, static_cast<int>(ValueType::String));
+            BindText(stmt, 3, std::get<std::string>(value));
+        }
+        return put_.RunOnce();
+    }
+
+    int Erase(std::string_view key) {
+        BindText(erase_.Get(), 1, key);
+        return erase_.RunOnce();
+    }
+
+    int EraseAll() { return eraseAll_.RunOnce(); }
+
+    int Checkpoint(bool& busy) {
+        Statement stmt;
+        int rc = stmt.Prepare(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+        if (rc != SQLITE_OK)
+            return rc;
+        rc = sqlite3_step(stmt.Get());
+        if (rc != SQLITE_ROW)
+            return rc;
+        busy = sqlite3_column_int(stmt.Get(), 0) != 0;
+        return SQLITE_OK;
+    }
+
+    std::string Error() const { return sqlite3_errmsg(db_); }
+
+private:
+    OpenOutcome Setup(const std::string& path,
+                      std::map<std::string, StoreValue, std::less<>>& values, std::string& error);
+    OpenOutcome Fail(int rc, std::string_view doing, std::string& error) const {
+        error = fmt::format("{}: {}", doing, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        return IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+    }
+
+    sqlite3* db_ = nullptr;
+    Statement put_;
+    Statement erase_;
+    Statement eraseAll_;
+};
+
+OpenOutcome KeyValueStore::Database::Open(const std::string& path, std::unique_ptr<Database>& out,
+                                          std::map<std::string, StoreValue, std::less<>>& values,
+                                          std::string& error) {
+    auto database = std::make_unique<Database>();
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &database->db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        database->Fail(rc, "cannot open the file", error);
+        // Something is at the path but cannot be opened as a database (a folder, say).
+        std::error_code ec;
+        return fs::exists(path, ec) ? OpenOutcome::Damaged : OpenOutcome::Failed;
+    }
+    values.clear();
+    const OpenOutcome outcome = database->Setup(path, values, error);
+    if (outcome == OpenOutcome::Ok)
+        out = std::move(database);
+    return outcome;
+}
+
+OpenOutcome KeyValueStore::Database::Setup(const std::string& path,
+                                           std::map<std::string, StoreValue, std::less<>>& values,
+                                           std::string& error) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    std::vector<std::string> rows;
+
+    // Read-only checks first, so a file that is not ours is moved aside unchanged.
+    int rc = Query(db_, "PRAGMA quick_check", 0, rows);
+    if (rc != SQLITE_OK)
+        return Fail(rc, "cannot check the file", error);
+    if (rows.size() != 1 || rows.front() != "ok") {
+        error = fmt::format("the file is damaged: {}", rows.empty() ? "no answer" : rows.front());
+        return OpenOutcome::Damaged;
+    }
+
+    rc = Query(db_, "PRAGMA application_id", 0, rows);
+    if (rc != SQLITE_OK)
+        return Fail(rc, "cannot read the file header", error);
+    const long long appId = rows.empty() ? 0 : std::stoll(rows.front());
+    if (appId != 0 && appId != kApplicationId) {
+        error = fmt::format("the file belongs to another program (application id {})", appId);
+        return OpenOutcome::Damaged;
+    }
+
+    std::vector<std::string> columns;
+    rc = Query(db_, "PRAGMA table_info(entries)", 1, columns);
+    if (rc != SQLITE_OK)
+        return Fail(rc, "cannot read the table layout", error);
+    if (!columns.empty() && columns != std::vector<std::string>{"key", "type", "value"}) {
+        error = "the entries table has an unexpected layout";
+        return OpenOutcome::Damaged;
+    }
+
+    // Durability: in WAL mode every commit is written into the log file before the call returns,
+    // so a process that is killed (SIGKILL, a crash) right after a write keeps it: the data is
+    // in the operating system's file cache and reaches the disk without us. synchronous=NORMAL
+    // only skips the fsync at each commit, which matters for a power cut alone; there the store
+    // stays consistent and keeps everything up to the last Flush(), whose checkpoint syncs.
+    rc = Query(db_, "PRAGMA journal_mode=WAL", 0, rows);
+    if (rc != SQLITE_OK)
+        return Fail(rc, "cannot read the file", error);
+    if (rows.empty() || rows.front() != "wal") {
+        Log::Warning(
+            fmt::format("store: {} cannot keep a write-ahead log (journal mode {}); "
+                        "writes go straight to the file instead",
+                        path, rows.empty() ? "unknown" : rows.front()));
+    }
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return Fail(rc, "cannot set up the file", error);
+
+    if (columns.empty()) {
+        const std::string create = fmt::format(
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+            " WITHOUT ROWID;"
+            "PRAGMA application_id={};"
+            "PRAGMA user_version={};"
+            "COMMIT;",
+            kApplicationId, kSchemaVersion);
+        rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const OpenOutcome outcome = Fail(rc, "cannot create the table", error);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return outcome;
+        }
+    }
+
+    // Bound parameters only: keys and values never become part of the SQL text.
+    if ((rc = put_.Prepare(db_,
+                           "INSERT OR REPLACE INTO entries(key, type, value) "
+                           "VALUES(?1, ?2, ?3)")) != SQLITE_OK ||
+        (rc = erase_.Prepare(db_, "DELETE FROM entries WHERE key = ?1")) != SQLITE_OK ||
+        (rc = eraseAll_.Prepare(db_, "DELETE FROM entries")) != SQLITE_OK) {
+        return Fail(rc, "cannot prepare the store's statements", error);
+    }
+
+    Statement all;
+    rc = all.Prepare(db_, "SELECT key, type, value FROM entries");
+    if (rc != SQLITE_OK)
+        return Fail(rc, "cannot read the values", error);
+    sqlite3_stmt* stmt = all.Get();
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        const int type = sqlite3_column_int(stmt, 1);
+        const int storage = sqlite3_column_type(stmt, 2);
+        if (type == static_cast<int>(ValueType::Int) && storage == SQLITE_INTEGER) {
+            const sqlite3_int64 i = sqlite3_column_int64(stmt, 2);
+            if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) {
+                values.emplace(std::move(key), static_cast<int>(i));
+                continue;
+            }
+        } else if (type == static_cast<int>(ValueType::Float) &&
+                   (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            values.emplace(std::move(key), static_cast<float>(sqlite3_column_double(stmt, 2)));
+            continue;
+        } else if (type == static_cast<int>(ValueType::Float) && storage == SQLITE_NULL) {
+            values.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
+            continue;
+        } else if (type == static_cast<int>(ValueType::String) && storage == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            values.emplace(std::move(key),
+                           std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 2))));
+            continue;
+        }
+        Log::Warning(
+            fmt::format("store: {}: skipping key \"{}\", whose stored value is not a "
+                        "valid {}",
+                        path, key,
+                        type == 1   ? "float"
+                        : type == 2 ? "string"
+                                    : "int"));
+    }
+    if (rc != SQLITE_DONE)
+        return Fail(rc, "cannot read the values", error);
+    return OpenOutcome::Ok;
+}
+
+const char* StoreTypeName(const StoreValue& value) {
+    switch (value.index()) {
+        case 0:
+            return "int";
+        case 1:
+            return "float";
+        default:
+            return "string";
+    }
+}
+
+KeyValueStore::KeyValueStore() = default;
+
+KeyValueStore::~KeyValueStore() = default;
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& path) {
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore());
+    try {
+        store->OpenAt(path);
+    } catch (const std::exception& e) {
+        store->KeepInMemory(fmt::format("could not open {} ({})", path, e.what()));
+    }
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore());
+}
+
+void KeyValueStore::OpenAt(const std::string& path) {
+    std::error_code ec;
+    const fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            KeepInMemory(fmt::format("could not create the folder {} for {} ({})", folder.string(),
+                                     path, ec.message()));
+            return;
+        }
+    }
+
+    std::unique_ptr<Database> db;
+    std::map<std::string, StoreValue, std::less<>> loaded;
+    std::string error;
+    OpenOutcome outcome = Database::Open(path, db, loaded, error);
+    if (outcome == OpenOutcome::Damaged) {
+        std::string moved;
+        std::string moveError;
+        if (!MoveAside(path, moved, moveError)) {
+            KeepInMemory(fmt::format("{} could not be read ({}) and could not be moved aside ({})",
+                                     path, error, moveError));
+            return;
+        }
+        Log::Error(
+            fmt::format("store: {} could not be read ({}); moved it to {} and started an "
+                        "empty store",
+                        path, error, moved));
+        outcome = Database::Open(path, db, loaded, error);
+    }
+    if (outcome != OpenOutcome::Ok) {
+        KeepInMemory(fmt::format("could not open {} ({})", path, error));
+        return;
+    }
+    db_ = std::move(db);
+    values_ = std::move(loaded);
+    path_ = path;
+}
+
+void KeyValueStore::KeepInMemory(std::string_view reason) {
+    Log::Error(
+        fmt::format("store: {}; this run keeps its values in memory only and they will "
+                    "not be saved",
+                    reason));
+    db_.reset();
+    path_.clear();
+}
+
+int KeyValueStore::GetInt(std::string_view key, int def) const {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return def;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : def;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float def) const {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return def;
+    const float* value = std::get_if<float>(&it->second);
+    return value ? *value : def;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view def) const {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const std::string* value = std::get_if<std::string>(&it->second))
+            return *value;
+    }
+    return std::string(def);
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    Put(key, value);
+}
+
+void KeyValueStore::SetFloat(std::string_view key, float value) {
+    Put(key, value);
+}
+
+void KeyValueStore::SetString(std::string_view key, std::string_view value) {
+    Put(key, std::string(value));
+}
+
+void KeyValueStore::Put(std::string_view key, StoreValue value) {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    StoreValue& slot = it != values_.end() ? it->second : values_[std::string(key)];
+    slot = std::move(value);
+    const StoreValue& stored = slot;
+    Persist("write", key, [&](Database& db) { return db.Put(key, stored); });
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return values_.find(key) != values_.end();
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return;
+    values_.erase(it);
+    Persist("delete", key, [&](Database& db) { return db.Erase(key); });
+}
+
+void KeyValueStore::DeleteAll() {
+    std::lock_guard lock(mutex_);
+    values_.clear();
+    Persist("delete every key", {}, [](Database& db) { return db.EraseAll(); });
+}
+
+void KeyValueStore::Flush() {
+    std::lock_guard lock(mutex_);
+    if (!db_)
+        return;
+    bool busy = false;
+    const int rc = db_->Checkpoint(busy);
+    if (rc != SQLITE_OK) {
+        Log::Error(fmt::format("store: could not flush {}: {}", path_, db_->Error()));
+    } else if (busy) {
+        Log::Warning(
+            fmt::format("store: {} is in use elsewhere; flushed only part of its log", path_));
+    }
+}
+
+std::vector<StoreEntry> KeyValueStore::Entries() const {
+    std::lock_guard lock(mutex_);
+    std::vector<StoreEntry> entries;
+    entries.reserve(values_.size());
+    for (const auto& [key, value] : values_) entries.push_back(StoreEntry{key, value});
+    return entries;
+}
+
+void KeyValueStore::Persist(std::string_view action, std::string_view key,
+                            const std::function<int(Database&)>& write) {
+    if (!db_)
+        return;
+    if (write(*db_) != SQLITE_OK) {
+        // The change stays in memory, so this run still sees it; only the file misses it.
+        Log::Error(fmt::format("store: could not {}{}{}{} in {}: {}", action,
+                               key.empty() ? "" : " key \"", key, key.empty() ? "" : "\"", path_,
+                               db_->Error()));
+    }
+}
+
+}  // namespace bb
