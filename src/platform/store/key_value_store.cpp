@@ -2,14 +2,14 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
-#include <cstdint>
 #include <ctime>
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -325,9 +325,10 @@ OpenOutcome KeyValueStore::Database::Setup(const std::string& path,
             fmt::format("store: {}: skipping key \"{}\", whose stored value is not a "
                         "valid {}",
                         path, key,
-                        type == 1   ? "float"
+                        type == 0   ? "int"
+                        : type == 1 ? "float"
                         : type == 2 ? "string"
-                                    : "int"));
+                                    : "value of a known type"));
     }
     if (rc != SQLITE_DONE)
         return Fail(rc, "cannot read the values", error);
@@ -364,6 +365,10 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
 }
 
 void KeyValueStore::OpenAt(const std::string& path) {
+    if (path.empty()) {
+        KeepInMemory("no file was named for the store");
+        return;
+    }
     std::error_code ec;
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty()) {

@@ -233,6 +233,28 @@ TEST_F(StoreFileTest, PathThatCannotHoldAFileFallsBackToMemory) {
     store->SetInt("currency", 3);
     EXPECT_EQ(store->GetInt("currency"), 3);
     EXPECT_EQ(ReadBytes(dir_ / "not-a-folder"), "plain file");
+
+    log.Clear();
+    EXPECT_FALSE(KeyValueStore::OpenFile("")->IsPersistent());
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(StoreFileTest, RowsWithUnreadableValuesAreSkippedAndTheRestLoads) {
+    KeyValueStore::OpenFile(path_)->SetInt("currency", 40);
+    MakeDatabase(path_,
+                 "INSERT INTO entries VALUES('text in an int', 0, 'seven');"
+                 "INSERT INTO entries VALUES('too big', 0, 4294967296);"
+                 "INSERT INTO entries VALUES('unknown type', 9, 1);");
+    LogCapture log;
+    auto store = KeyValueStore::OpenFile(path_);
+    ASSERT_EQ(store->Entries().size(), 1u);
+    EXPECT_EQ(store->GetInt("currency"), 40);
+    EXPECT_TRUE(MovedAside().empty());
+    ASSERT_EQ(log.Lines().size(), 3u);
+    for (const char* key : {"text in an int", "too big", "unknown type"}) {
+        EXPECT_TRUE(log.Contains(key)) << key;
+    }
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
 }
 
 TEST(KeyValueStore, AbsentKeysAndKeysOfAnotherTypeReadAsTheDefault) {
