@@ -1,0 +1,63 @@
+// LevelGenerator and UIManager: lay a level out from its colour maps, or count its chicks.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+class LevelSO;
+class CurrencySO;
+namespace bb {
+class Texture;
+class Template;
+class Sprite;
+class TypeRegistry;
+}  // namespace bb
+
+// A map colour and the template it stands for.
+struct ColorToTemplate {
+    bb::Color color;
+    bb::Template* template_ = nullptr;  // "template" in content files
+};
+
+// Whether a pixel colour matches a mapping colour: red, green and blue equal on the 0–100 grid
+// (c × 100 in single precision, halves to even), alpha exactly equal.
+bool ColorsMatch(const bb::Color& pixel, const bb::Color& mapping);
+
+class LevelGenerator : public bb::Behaviour {
+public:
+    static bb::Ref<LevelGenerator> instance;
+    bb::Texture* map = nullptr;
+    bb::Texture* topLayer = nullptr;
+    float width = 1.f;
+    float l = 0.f;  // far edge of the field along z
+    float b = 0.f;  // far edge of the field along x
+    float Xpositive = 0.f, Xnegative = 0.f, Zpositive = 0.f, Znegative = 0.f;
+    std::vector<ColorToTemplate> colorMappings;
+
+    void Awake() override;
+    void Start() override;
+    void GenerateLevel();
+    void GenerateObject(int x, int z, bb::Texture* texture);
+};
+
+class UIManager : public bb::Behaviour {
+public:
+    static bb::Ref<UIManager> instance;
+    std::vector<LevelSO*> Levels;
+    bb::Sprite* yellowStar = nullptr;
+    bb::Template* chick = nullptr;
+    CurrencySO* currency = nullptr;
+    bb::Texture* map = nullptr;
+    bb::Texture* topLayer = nullptr;
+    std::vector<ColorToTemplate> colorMappings;
+
+    void Awake() override;
+    void Start() override;
+    void GenerateLevel(int id);
+    void GenerateObject(int x, int z, bb::Texture* texture, int id);
+    void SelectLevel(int levelId);
+};
+
+void RegisterLevelGenerator(bb::TypeRegistry& registry);
