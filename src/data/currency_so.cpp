@@ -1,0 +1,31 @@
+#include "data/currency_so.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "data/persistent_keys.h"
+
+namespace {
+
+// The balance stays inside an int: a sum that would leave it stops at the limit.
+int Saturate(std::int64_t value) {
+    constexpr std::int64_t lo = std::numeric_limits<int>::min();
+    constexpr std::int64_t hi = std::numeric_limits<int>::max();
+    return static_cast<int>(value < lo ? lo : (value > hi ? hi : value));
+}
+
+}  // namespace
+
+void CurrencySO::CurrencyInitializer() {
+    playerCurrency = keys::Read(keys::currency);
+}
+
+void CurrencySO::AddCoins(int coinsToAdd) {
+    playerCurrency = Saturate(std::int64_t{playerCurrency} + coinsToAdd);
+    keys::Write(keys::currency, playerCurrency);
+}
+
+void CurrencySO::SubtractCoins(int coinsToSubtract) {
+    playerCurrency = Saturate(std::int64_t{playerCurrency} - coinsToSubtract);
+    keys::Write(keys::currency, playerCurrency);
+}

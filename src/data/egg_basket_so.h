@@ -1,0 +1,9 @@
+// EggBasketSO: the egg basket the player character carries.
+#pragma once
+
+#include "platform/core/data_asset.h"
+
+class EggBasketSO : public bb::DataAsset {
+public:
+    int basketCapacity = 0;
+};

@@ -1,0 +1,11 @@
+// SuctionDeviceSO: the capacity and rates of the player's suction device.
+#pragma once
+
+#include "platform/core/data_asset.h"
+
+class SuctionDeviceSO : public bb::DataAsset {
+public:
+    int deviceCapacity = 0;  // items the device holds when full
+    int offloadRate = 0;     // items moved into the coop per offload step
+    int pickUpRate = 0;      // items added per pick-up step
+};

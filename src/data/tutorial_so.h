@@ -1,0 +1,28 @@
+// TutorialSO and ConversationBlock: the tutorial's lines, one conversation per level.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/data_asset.h"
+
+class GameEvent;
+
+// One conversation: its lines in order and the line shown now. A plain record inside TutorialSO.
+struct ConversationBlock {
+    GameEvent* eventToBeTriggered = nullptr;
+    bool randomiseText = true;
+    int currentIndex = 0;  // the line the tutorial shows
+    float probability = 1.f;
+    std::vector<std::string> tutorialInstructions;
+
+    // Moves to the next line. Returns true when that runs past the last line, which wraps
+    // `currentIndex` back to the first.
+    bool TrackIndex();
+};
+
+class TutorialSO : public bb::DataAsset {
+public:
+    std::vector<ConversationBlock> conversations;  // one per level, indexed by the level id
+    bool isTutorialFinshed = false;
+};

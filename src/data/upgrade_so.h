@@ -1,0 +1,18 @@
+// UpgradeSO: one card of the upgrade shop's information panel.
+#pragma once
+
+#include <string>
+
+#include "platform/core/data_asset.h"
+
+namespace bb {
+class Sprite;
+}
+
+class UpgradeSO : public bb::DataAsset {
+public:
+    bb::Sprite* upgradeIcon = nullptr;
+    std::string upgradeTitle;
+    std::string upgradeDescription;
+    int index = 0;
+};
