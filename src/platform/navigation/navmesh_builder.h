@@ -1,0 +1,90 @@
+// Navigation mesh building: walkable ground triangles minus obstacle footprints, baked into the
+// binary surface data the navigation system loads. Plain data in and out; no backend types.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace bb {
+
+// How the surface is cut out for the agents that walk it (world units, degrees).
+struct NavBuildSettings {
+    float agentRadius = 0.5f;  // walkable area keeps this far from walls and obstacles
+    float agentHeight = 1.0f;  // clearance needed above the floor
+    float agentClimb = 0.4f;   // highest step walked up or down
+    float agentSlope = 45.f;   // steepest walkable slope
+    float cellSize = 0.25f;    // horizontal grid resolution
+    float cellHeight = 0.2f;   // vertical grid resolution
+};
+
+// A solid thing standing on the ground, carved out of the surface: the convex outline of its
+// footprint on the x–z plane and the height range it occupies.
+struct NavObstacleShape {
+    std::vector<Vector3> outline;  // convex, on x–z (y ignored)
+    float minY = 0.f;
+    float maxY = 0.f;
+};
+
+// The geometry of one build. Triangles wind so that (v1 − v0) × (v2 − v0) points up on walkable
+// faces; faces steeper than agentSlope are solid but not walked on.
+struct NavBuildInput {
+    std::vector<Vector3> vertices;
+    std::vector<int> triangles;  // three vertex indices each
+    std::vector<NavObstacleShape> obstacles;
+
+    // Appends the twelve triangles of a box given by its eight corners in the order of
+    // BoxCorners (bit 0: +x, bit 1: +y, bit 2: +z).
+    void AddBox(const Vector3 (&corners)[8]);
+    // Appends a box's footprint as an obstacle (corners as for AddBox).
+    void AddObstacleBox(const Vector3 (&corners)[8]);
+};
+
+// The eight corners of a box of the given centre and size, transformed by `toWorld`.
+void BoxCorners(const Matrix4& toWorld, const Vector3& center, const Vector3& size,
+                Vector3 (&out)[8]);
+
+// What a build produced, for logs and benchmarks.
+struct NavBuildStats {
+    double milliseconds = 0.0;
+    int gridWidth = 0;
+    int gridHeight = 0;
+    int polygons = 0;
+    int vertices = 0;
+};
+
+// Baked surface data, owned until handed to the navigation system.
+class NavMeshBlob {
+public:
+    NavMeshBlob() = default;
+    NavMeshBlob(unsigned char* data, int size) : data_(data), size_(size) {}
+    ~NavMeshBlob();
+    NavMeshBlob(NavMeshBlob&& other) noexcept;
+    NavMeshBlob& operator=(NavMeshBlob&& other) noexcept;
+    NavMeshBlob(const NavMeshBlob&) = delete;
+    NavMeshBlob& operator=(const NavMeshBlob&) = delete;
+
+    unsigned char* data() const { return data_; }
+    int size() const { return size_; }
+    bool empty() const { return data_ == nullptr; }
+    // Gives up ownership (the loader frees the data from then on).
+    unsigned char* Release();
+
+private:
+    unsigned char* data_ = nullptr;
+    int size_ = 0;
+};
+
+struct NavBuildResult {
+    bool ok = false;
+    std::string error;  // why the build failed, when it did
+    NavMeshBlob data;
+    NavBuildStats stats;
+};
+
+// Builds a single-tile surface. Fails with a reason on bad settings, no ground, nothing walkable
+// left, or a field too large for one tile at this resolution.
+NavBuildResult BuildNavMeshData(const NavBuildInput& input, const NavBuildSettings& settings);
+
+}  // namespace bb
