@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/persistent_keys.h"
+#include "platform/reflect/type_registry.h"
 
 namespace {
 
@@ -28,4 +29,12 @@ void CurrencySO::AddCoins(int coinsToAdd) {
 void CurrencySO::SubtractCoins(int coinsToSubtract) {
     playerCurrency = Saturate(std::int64_t{playerCurrency} - coinsToSubtract);
     keys::Write(keys::currency, playerCurrency);
+}
+
+void RegisterCurrencySO(bb::TypeRegistry& registry) {
+    registry.Class<CurrencySO, bb::DataAsset>("CurrencySO")
+        .Field("playerCurrency", &CurrencySO::playerCurrency)
+        .Operation("CurrencyInitializer", &CurrencySO::CurrencyInitializer)
+        .Operation<int>("AddCoins", &CurrencySO::AddCoins)
+        .Operation<int>("SubtractCoins", &CurrencySO::SubtractCoins);
 }

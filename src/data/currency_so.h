@@ -3,6 +3,10 @@
 
 #include "platform/core/data_asset.h"
 
+namespace bb {
+class TypeRegistry;
+}
+
 class CurrencySO : public bb::DataAsset {
 public:
     int playerCurrency = 0;  // the player's coins
@@ -13,3 +17,5 @@ public:
     // No lower limit: callers check the balance first.
     void SubtractCoins(int coinsToSubtract);
 };
+
+void RegisterCurrencySO(bb::TypeRegistry& registry);

@@ -3,7 +3,13 @@
 
 #include "platform/core/data_asset.h"
 
+namespace bb {
+class TypeRegistry;
+}
+
 class EggBasketSO : public bb::DataAsset {
 public:
     int basketCapacity = 0;
 };
+
+void RegisterEggBasketSO(bb::TypeRegistry& registry);

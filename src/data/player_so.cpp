@@ -4,6 +4,7 @@
 
 #include "data/persistent_keys.h"
 #include "platform/core/log.h"
+#include "platform/reflect/type_registry.h"
 
 namespace {
 
@@ -44,4 +45,19 @@ void PlayerSO::SetValues() {
     Load(keys::ShieldBoost, shieldBoostTime);
     Load(keys::PanBoost, fryingPanBoostTime);
     Load(keys::HealthBoost, maxHealth);
+}
+
+void RegisterPlayerSO(bb::TypeRegistry& registry) {
+    registry.Class<PlayerSO, bb::DataAsset>("PlayerSO")
+        .Field("maxHealth", &PlayerSO::maxHealth)
+        .Field("playerSpeed", &PlayerSO::playerSpeed)
+        .Field("playerRotationSpeed", &PlayerSO::playerRotationSpeed)
+        .Field("upgradeSpeedPrice", &PlayerSO::upgradeSpeedPrice)
+        .Field("upgradeFryingPanPrice", &PlayerSO::upgradeFryingPanPrice)
+        .Field("upgradeShieldPrice", &PlayerSO::upgradeShieldPrice)
+        .Field("upgradeHealthPrice", &PlayerSO::upgradeHealthPrice)
+        .Field("speedBoostTime", &PlayerSO::speedBoostTime)
+        .Field("shieldBoostTime", &PlayerSO::shieldBoostTime)
+        .Field("fryingPanBoostTime", &PlayerSO::fryingPanBoostTime)
+        .Operation("SetValues", &PlayerSO::SetValues);
 }

@@ -3,6 +3,10 @@
 
 #include "platform/core/data_asset.h"
 
+namespace bb {
+class TypeRegistry;
+}
+
 class PlayerSO : public bb::DataAsset {
 public:
     float maxHealth = 0.f;  // health at the start of a level; +0.5 per health upgrade
@@ -20,3 +24,5 @@ public:
     // (and "FirstTime" set to 1); on every later run the stored values are loaded into the asset.
     void SetValues();
 };
+
+void RegisterPlayerSO(bb::TypeRegistry& registry);

@@ -1,0 +1,80 @@
+// Registration: designers reach the data assets' fields and operations by name.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "data/currency_so.h"
+#include "data/player_so.h"
+#include "data/suction_device_so.h"
+#include "platform/reflect/type_registry.h"
+#include "platform/store/store.h"
+
+namespace {
+
+class DataRegistration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bb::RegisterCoreTypes(registry);
+        RegisterPlayerSO(registry);
+        RegisterCurrencySO(registry);
+        RegisterSuctionDeviceSO(registry);
+    }
+
+    template <typename T>
+    std::unique_ptr<T> Create(const char* type) {
+        auto made = registry.CreateAsset(type);
+        EXPECT_TRUE(made.ok()) << type;
+        return made.ok() ? std::unique_ptr<T>(dynamic_cast<T*>(made.value().release())) : nullptr;
+    }
+
+    bb::TypeRegistry registry;
+    bb::ScopedStore store;
+};
+
+TEST_F(DataRegistration, PurseOperationsAreCallableByNameAndStoreAtOnce) {
+    auto purse = Create<CurrencySO>("CurrencySO");
+    ASSERT_TRUE(purse);
+    ASSERT_TRUE(registry.SetField(*purse, "playerCurrency", 10).ok());
+    ASSERT_TRUE(registry.Call(*purse, "AddCoins", 5).ok());
+    EXPECT_EQ(store.Get().GetInt("currency"), 15);
+    ASSERT_TRUE(registry.Call(*purse, "SubtractCoins", 3).ok());
+    EXPECT_EQ(purse->playerCurrency, 12);
+    EXPECT_FALSE(registry.Call(*purse, "AddCoins", "five").ok());
+}
+
+TEST_F(DataRegistration, PlayerStatsAreSetByNameInTheirDeclaredOrder) {
+    auto player = Create<PlayerSO>("PlayerSO");
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(registry.SetField(*player, "maxHealth", 3).ok());  // an int literal for a float
+    ASSERT_TRUE(registry.SetField(*player, "upgradeSpeedPrice", 100).ok());
+    EXPECT_FALSE(registry.SetField(*player, "upgradeSpeedPrice", 1.5f).ok());
+    ASSERT_TRUE(registry.Call(*player, "SetValues").ok());
+    EXPECT_FLOAT_EQ(store.Get().GetFloat("HealthBoost"), 3.f);
+    EXPECT_EQ(store.Get().GetInt("SpeedPrice"), 100);
+
+    const bb::TypeInfo* info = registry.Find("PlayerSO");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsA("DataAsset"));
+    std::vector<std::string> names;
+    for (const auto* f : info->Fields()) names.push_back(f->name);
+    const std::vector<std::string> expected = {
+        "maxHealth",          "playerSpeed",           "playerRotationSpeed",
+        "upgradeSpeedPrice",  "upgradeFryingPanPrice", "upgradeShieldPrice",
+        "upgradeHealthPrice", "speedBoostTime",        "shieldBoostTime",
+        "fryingPanBoostTime"};
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(DataRegistration, SuctionDeviceFieldsByName) {
+    auto device = Create<SuctionDeviceSO>("SuctionDeviceSO");
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(registry.SetField(*device, "deviceCapacity", 10).ok());
+    ASSERT_TRUE(registry.SetField(*device, "offloadRate", 2).ok());
+    ASSERT_TRUE(registry.SetField(*device, "pickUpRate", 1).ok());
+    EXPECT_EQ(device->deviceCapacity, 10);
+    EXPECT_EQ(device->offloadRate, 2);
+    EXPECT_EQ(device->pickUpRate, 1);
+    EXPECT_FALSE(registry.SetField(*device, "capacity", 10).ok());
+}
+
+}  // namespace
