@@ -117,13 +117,4 @@ const std::vector<Touch>& Input::touches() {
     return s ? s->touches() : NoTouches();
 }
 
-int Screen::width() {
-    InputSystem* s = Input::system();
-    return s ? s->screenWidth() : kDefaultWidth;
-}
-int Screen::height() {
-    InputSystem* s = Input::system();
-    return s ? s->screenHeight() : kDefaultHeight;
-}
-
 }  // namespace bb

@@ -2,7 +2,7 @@
 //
 // Screen coordinates are pixels with the origin at the bottom-left corner and y pointing up.
 // The state lives in the InputSystem of the current runtime; with none attached every read is
-// "nothing pressed" and the screen has its default size.
+// "nothing pressed".
 #pragma once
 
 #include <cstdint>
@@ -69,17 +69,6 @@ public:
 
     // The input system of the current runtime, or null.
     static InputSystem* system();
-};
-
-class Screen {
-public:
-    static inline constexpr int kDefaultWidth = 1080;
-    static inline constexpr int kDefaultHeight = 1920;
-    static int width();
-    static int height();
-    static Vector2 size() {
-        return {static_cast<float>(width()), static_cast<float>(height())};
-    }
 };
 
 }  // namespace bb

@@ -57,25 +57,25 @@ void InputFeed::MouseUp(int button, const Vector2& position) {
 }
 
 void InputFeed::MouseMove(const Vector2& position) { Push({Kind::MouseMove, 0, position}); }
-void InputFeed::TouchDown(int fingerId, const Vector2& position) {
-    Push({Kind::TouchDown, fingerId, position});
-}
-void InputFeed::TouchMove(int fingerId, const Vector2& position) {
-    Push({Kind::TouchMove, fingerId, position});
-}
-void InputFeed::TouchUp(int fingerId, const Vector2& position) {
-    Push({Kind::TouchUp, fingerId, position});
-}
-void InputFeed::TouchCancel(int fingerId) { Push({Kind::TouchCancel, fingerId}); }
-void InputFeed::ReleaseAll() { Push({Kind::ReleaseAll}); }
-
-void InputFeed::ResizeScreen(int width, int height) {
-    if (width < 1 || height < 1) {
-        Log::Warning(fmt::format("Input: ignored a screen size of {} x {}", width, height));
+void InputFeed::PushTouch(Kind kind, int fingerId, const Vector2& position) {
+    if (fingerId < 0) {
+        Log::Warning(fmt::format("Input: ignored a touch of finger {} (finger ids are 0 or more)",
+                                 fingerId));
         return;
     }
-    Push({Kind::Resize, width, Vector2{0.f}, height});
+    Push({kind, fingerId, position});
 }
+void InputFeed::TouchDown(int fingerId, const Vector2& position) {
+    PushTouch(Kind::TouchDown, fingerId, position);
+}
+void InputFeed::TouchMove(int fingerId, const Vector2& position) {
+    PushTouch(Kind::TouchMove, fingerId, position);
+}
+void InputFeed::TouchUp(int fingerId, const Vector2& position) {
+    PushTouch(Kind::TouchUp, fingerId, position);
+}
+void InputFeed::TouchCancel(int fingerId) { PushTouch(Kind::TouchCancel, fingerId, Vector2{0.f}); }
+void InputFeed::ReleaseAll() { Push({Kind::ReleaseAll}); }
 
 // ---- InputSystem --------------------------------------------------------------------------------
 
@@ -96,15 +96,6 @@ bool InputSystem::anyKeyDown() const {
     for (const Control& k : keys_)
         if (k.down) return true;
     return false;
-}
-
-void InputSystem::SetScreenSize(int width, int height) {
-    if (width < 1 || height < 1) {
-        Log::Warning(fmt::format("Input: ignored a screen size of {} x {}", width, height));
-        return;
-    }
-    screenWidth_ = width;
-    screenHeight_ = height;
 }
 
 Touch* InputSystem::FindTouch(int fingerId) {
@@ -271,10 +262,6 @@ bool InputSystem::Apply(const InputFeed::Event& e) {
             fingersChanged_.push_back(finger);
             return true;
         }
-        case Kind::Resize:
-            screenWidth_ = e.code;
-            screenHeight_ = e.extra;
-            return true;
         case Kind::ReleaseAll:
             return true;  // expanded by NewFrame
     }

@@ -20,14 +20,13 @@ public:
     void MouseDown(int button, const Vector2& position);
     void MouseUp(int button, const Vector2& position);
     void MouseMove(const Vector2& position);
+    // Finger ids are 0 or more (the mouse is pointer −1 in the interface).
     void TouchDown(int fingerId, const Vector2& position);
     void TouchMove(int fingerId, const Vector2& position);
     void TouchUp(int fingerId, const Vector2& position);
     void TouchCancel(int fingerId);
     // Releases every key and button and cancels every touch (the window lost focus).
     void ReleaseAll();
-    // A new screen size in pixels; sizes below 1 are refused with a warning.
-    void ResizeScreen(int width, int height);
 
     int pendingCount() const { return static_cast<int>(events_.size()); }
 
@@ -35,15 +34,16 @@ private:
     friend class InputSystem;
     enum class Kind : std::uint8_t {
         KeyPress, KeyRelease, MouseDown, MouseUp, MouseMove,
-        TouchDown, TouchMove, TouchUp, TouchCancel, ReleaseAll, Resize
+        TouchDown, TouchMove, TouchUp, TouchCancel, ReleaseAll
     };
     struct Event {
         Kind kind;
-        int code = 0;  // key, button or finger id (width for Resize)
+        int code = 0;  // key, button or finger id
         Vector2 position{0.f};
-        int extra = 0;  // height for Resize
+        int extra = 0;  // 1 for the releases that ReleaseAll makes
     };
     void Push(const Event& e) { events_.push_back(e); }
+    void PushTouch(Kind kind, int fingerId, const Vector2& position);
     std::vector<Event> events_;
 };
 
@@ -80,11 +80,6 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
 
-    int screenWidth() const { return screenWidth_; }
-    int screenHeight() const { return screenHeight_; }
-    // Sets the screen size at once (sizes below 1 are refused with a warning).
-    void SetScreenSize(int width, int height);
-
 private:
     struct Control {
         bool held = false;
@@ -113,8 +108,6 @@ private:
     std::vector<int> fingersWaiting_;  // fingers with an event deferred in this frame
     bool keysWaiting_[kKeyCount] = {};
     bool buttonsWaiting_[kMouseButtonCount] = {};
-    int screenWidth_ = Screen::kDefaultWidth;
-    int screenHeight_ = Screen::kDefaultHeight;
     std::int64_t frame_ = -1;
 };
 

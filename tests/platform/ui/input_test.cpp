@@ -154,26 +154,12 @@ TEST_F(InputTest, ReleaseAllLetsGoOfEverything) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
-TEST_F(InputTest, ScreenSizeComesFromTheSystem) {
-    EXPECT_EQ(Screen::width(), 1080);
-    EXPECT_EQ(Screen::height(), 1920);
-    feed.ResizeScreen(720, 1280);
-    EXPECT_EQ(Screen::width(), 1080) << "a resize takes effect at the next frame";
-    rt.Tick(0.02f);
-    EXPECT_EQ(Screen::size(), Vector2(720.f, 1280.f));
-    LogCapture log;
-    input.SetScreenSize(0, 100);
-    EXPECT_EQ(Screen::width(), 720);
-    EXPECT_TRUE(log.Contains("screen size"));
-}
-
 TEST(InputWithoutSystem, ReadsNothingPressed) {
     Runtime rt;
     rt.Tick(0.02f);
     EXPECT_FALSE(Input::GetKeyDown(Key::Space));
     EXPECT_FALSE(Input::GetMouseButton(0));
     EXPECT_EQ(Input::touchCount(), 0);
-    EXPECT_EQ(Screen::width(), Screen::kDefaultWidth);
 }
 
 }  // namespace
