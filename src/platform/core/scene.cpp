@@ -24,10 +24,13 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent, bool li
     return go;
 }
 
-void Scene::Activate(GameObject& root) {
-    // Gather the hierarchy, mark it live, then wake its components by execution order.
+void Scene::Activate(GameObject& root) { Activate(std::vector<GameObject*>{&root}); }
+
+void Scene::Activate(const std::vector<GameObject*>& roots) {
+    // Gather the hierarchies, mark them live, then wake their components by execution order.
     std::vector<GameObject*> all;
-    std::vector<Transform*> stack{root.transform()};
+    std::vector<Transform*> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back((*it)->transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();

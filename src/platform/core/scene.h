@@ -27,6 +27,8 @@ public:
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr, bool live = true);
     // Makes a hierarchy assembled with live = false live: Awake and OnEnable, by execution order.
     static void Activate(GameObject& root);
+    // The same for several hierarchies at once (a loaded scene): one execution order across all.
+    static void Activate(const std::vector<GameObject*>& roots);
 
     // Look-ups among active objects (include inactive ones where asked).
     GameObject* Find(std::string_view nameOrPath) const;

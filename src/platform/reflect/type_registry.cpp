@@ -298,8 +298,24 @@ Result<> ResponsesFromValue(const Value& v, ResponseListBase& list, const TypeRe
 
 // ---- Registry -------------------------------------------------------------------------------
 
-TypeRegistry::TypeRegistry() = default;
-TypeRegistry::~TypeRegistry() = default;
+namespace {
+std::vector<const TypeRegistry*>& LiveRegistries() {
+    static std::vector<const TypeRegistry*> live;
+    return live;
+}
+}  // namespace
+
+TypeRegistry::TypeRegistry() { LiveRegistries().push_back(this); }
+
+TypeRegistry::~TypeRegistry() {
+    auto& live = LiveRegistries();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+bool TypeRegistry::StillAlive(const TypeRegistry* registry) {
+    const auto& live = LiveRegistries();
+    return std::find(live.begin(), live.end(), registry) != live.end();
+}
 
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;

@@ -653,6 +653,8 @@ public:
     Result<> CallPath(std::string_view path, const Value& argument = {}) const;
 
 private:
+    // Cloners outlive short-lived registries (tests); they fall back to Global().
+    static bool StillAlive(const TypeRegistry* registry);
     TypeInfo& Declare(std::string name, std::type_index type, TypeCategory category);
     template <typename T>
     void InstallFactories(TypeInfo& info);
@@ -680,11 +682,12 @@ void TypeRegistry::InstallFactories(TypeInfo& info) {
             ComponentCloner cloner;
             cloner.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
             cloner.copy = [self](const Component& from, Component& to, const CloneContext& ctx) {
-                const TypeInfo* t = self->Find(typeid(T));
+                const TypeRegistry& reg = StillAlive(self) ? *self : Global();
+                const TypeInfo* t = reg.Find(typeid(T));
                 if (!t) return;
                 const void* src = static_cast<const Object*>(&from);
                 void* dst = static_cast<Object*>(&to);
-                for (const FieldInfo* f : t->Fields()) f->copy(src, dst, ctx, *self);
+                for (const FieldInfo* f : t->Fields()) f->copy(src, dst, ctx, reg);
             };
             cloner.phases = PhasesOf<T>();
             Runtime::SetCloner(typeid(T), std::move(cloner));
