@@ -48,18 +48,21 @@ dtCrowdAgentParams ParamsOf(NavAgent& a) {
     p.height = std::max(a.height, 0.01f);
     p.maxAcceleration = std::max(a.acceleration, 0.f);
     p.maxSpeed = a.isStopped ? 0.f : std::max(a.speed, 0.f);
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    // Shortcuts by line of sight each frame pay off only where steering is careful anyway.
+    if (a.avoidance >= NavAvoidance::Medium) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
     p.separationWeight = 2.f;
-    // Neighbours are looked for over a range that grows with the avoidance quality.
+    // Neighbours are looked for over a range (in radii) that grows with the avoidance quality;
+    // without avoidance only those about to touch matter. The range drives the cost of a crowd.
     float range = 12.f;
     switch (a.avoidance) {
         case NavAvoidance::None:
-            range = 4.f;
+            range = std::max(2.5f, 1.f + 0.5f / p.radius);
             break;
         case NavAvoidance::Low:
             p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
             p.obstacleAvoidanceType = 0;
-            range = 8.f;
+            range = 6.f;
             break;
         case NavAvoidance::Medium:
             p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;

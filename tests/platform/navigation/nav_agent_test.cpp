@@ -92,17 +92,25 @@ TEST_F(NavAgentTest, DestinationAtItsOwnPositionStopsTheAgentWhereItStands) {
 TEST_F(NavAgentTest, CrossingAgentsPassEachOtherWithoutOverlapping) {
     Ground({0, 0, 0}, {20, 1, 20});
     ASSERT_TRUE(Surface()->BuildNavMesh());
-    NavAgent* a = Agent({-5, 0, 0});
-    NavAgent* b = Agent({5, 0, 0});
-    ASSERT_TRUE(a->SetDestination({5, 0, 0}));
-    ASSERT_TRUE(b->SetDestination({-5, 0, 0}));
-    float closest = 100.f;
-    Run(8.f, [&] {
-        closest = std::min(closest, FlatDistance(a->transform()->position(), b->transform()->position()));
-    });
-    EXPECT_GT(closest, 0.8f) << "two agents of radius 0.5 keep apart";
-    EXPECT_LT(FlatDistance(a->transform()->position(), {5, 0, 0}), 0.1f);
-    EXPECT_LT(FlatDistance(b->transform()->position(), {-5, 0, 0}), 0.1f);
+    // Without avoidance they only push each other apart, so they meet a little off centre.
+    for (NavAvoidance avoidance : {NavAvoidance::None, NavAvoidance::Low, NavAvoidance::Good}) {
+        SCOPED_TRACE(static_cast<int>(avoidance));
+        NavAgent* a = Agent({-5, 0, 0.2f});
+        NavAgent* b = Agent({5, 0, -0.2f});
+        a->avoidance = b->avoidance = avoidance;
+        ASSERT_TRUE(a->SetDestination({5, 0, 0}));
+        ASSERT_TRUE(b->SetDestination({-5, 0, 0}));
+        float closest = 100.f;
+        Run(8.f, [&] {
+            closest = std::min(closest, FlatDistance(a->transform()->position(),
+                                                     b->transform()->position()));
+        });
+        EXPECT_GT(closest, 0.8f) << "two agents of radius 0.5 keep apart";
+        EXPECT_LT(FlatDistance(a->transform()->position(), {5, 0, 0}), 0.1f);
+        EXPECT_LT(FlatDistance(b->transform()->position(), {-5, 0, 0}), 0.1f);
+        rt.DestroyImmediate(a->gameObject());
+        rt.DestroyImmediate(b->gameObject());
+    }
 }
 
 TEST_F(NavAgentTest, NothingMovesWhileGameTimeStandsStill) {
