@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 
 namespace bb {
+class TypeRegistry;
 class Texture;
 class Template;
 }  // namespace bb
@@ -44,3 +45,5 @@ public:
     // Kept for the response lists that name it; it changes nothing.
     void UnlockLevel();
 };
+
+void RegisterLevelSO(bb::TypeRegistry& registry);

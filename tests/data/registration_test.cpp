@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "data/currency_so.h"
+#include "data/level_so.h"
 #include "data/player_so.h"
 #include "data/suction_device_so.h"
+#include "platform/content/texture.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/store/store.h"
 
@@ -18,6 +20,7 @@ protected:
         RegisterPlayerSO(registry);
         RegisterCurrencySO(registry);
         RegisterSuctionDeviceSO(registry);
+        RegisterLevelSO(registry);
     }
 
     template <typename T>
@@ -75,6 +78,27 @@ TEST_F(DataRegistration, SuctionDeviceFieldsByName) {
     EXPECT_EQ(device->offloadRate, 2);
     EXPECT_EQ(device->pickUpRate, 1);
     EXPECT_FALSE(registry.SetField(*device, "capacity", 10).ok());
+}
+
+TEST_F(DataRegistration, LevelReferencesOnlyAcceptTheirKindAndInstructionsAreBindable) {
+    auto level = Create<LevelSO>("LevelSO");
+    ASSERT_TRUE(level);
+    bb::Texture map(4, 4);
+    auto purse = Create<CurrencySO>("CurrencySO");
+    ASSERT_TRUE(registry.SetField(*level, "map", bb::Value(&map)).ok());
+    EXPECT_EQ(level->map, &map);
+    EXPECT_FALSE(registry.SetField(*level, "topLayer", bb::Value(purse.get())).ok());
+    EXPECT_EQ(level->topLayer, nullptr);
+    ASSERT_TRUE(registry.SetField(*level, "levelPosition", bb::Vector3{1.f, 0.f, 2.f}).ok());
+    EXPECT_EQ(level->levelPosition, (bb::Vector3{1.f, 0.f, 2.f}));
+
+    ASSERT_TRUE(registry.SetField(*level, "chickCount", 5).ok());
+    ASSERT_TRUE(registry.Call(*level, "SendInstructions").ok());
+    auto text = registry.GetField(*level, "levelInstructions");
+    ASSERT_TRUE(text.ok());
+    EXPECT_EQ(*text.value().AsString(), "Place all  5 chicks into the coop");
+    EXPECT_TRUE(registry.Call(*level, "UnlockLevel").ok());
+    EXPECT_FALSE(level->isUnlocked);
 }
 
 }  // namespace
