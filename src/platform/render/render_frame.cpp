@@ -1,0 +1,148 @@
+#include "platform/render/render_frame.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/renderer.h"
+
+namespace bb {
+namespace {
+
+int TransparentRank(PrimitiveType mesh) {
+    switch (mesh) {
+        case PrimitiveType::Plane:
+            return 0;
+        case PrimitiveType::Box:
+            return 1;
+        case PrimitiveType::Hemisphere:
+            return 2;
+        case PrimitiveType::Cylinder:
+            return 3;
+        case PrimitiveType::Wedge:
+            return 4;
+        case PrimitiveType::Cone:
+            return 5;
+        case PrimitiveType::Capsule:
+            return 6;
+        case PrimitiveType::Torus:
+            return 7;
+        case PrimitiveType::Sphere:
+            return 8;
+    }
+    return 9;
+}
+
+}  // namespace
+
+void RenderFrame::Clear() {
+    hasCamera = false;
+    for (auto& list : opaque) list.clear();
+    transparent.clear();
+    shadows.clear();
+    particles.clear();
+    overlay = nullptr;
+}
+
+int RenderFrame::instanceCount() const {
+    std::size_t n = transparent.size();
+    for (const auto& list : opaque) n += list.size();
+    return static_cast<int>(n);
+}
+
+void FrameBuilder::Add(PrimitiveType mesh, const Matrix4& model, const Color& color, float glow) {
+    DrawInstance inst{model, color, glow};
+    if (color.a >= 0.999f) {
+        frame_.opaque[static_cast<int>(mesh)].push_back(inst);
+        return;
+    }
+    if (color.a <= 0.001f)
+        return;
+    float depth = -(frame_.view * model[3]).z;
+    frame_.transparent.push_back({mesh, depth, inst});
+}
+
+void FrameBuilder::AddShadow(const Bounds& b) {
+    const float plane = settings_.shadowPlaneY;
+    Vector3 centre = b.Center();
+    // The ground itself, something sunk into it, or something flat lying on it.
+    if (centre.y < plane || b.max.y - plane < 0.1f)
+        return;
+    float height = std::max(0.f, b.min.y - plane);
+    float fade = 1.f - Clamp01(height / std::max(0.01f, settings_.shadowFadeHeight));
+    Vector3 size = b.Size();
+    float radius = 0.5f * std::max(size.x, size.z) * 0.9f;
+    if (fade <= 0.f || radius <= 0.f)
+        return;
+    frame_.shadows.push_back({{centre.x, plane, centre.z}, radius, settings_.shadowOpacity * fade});
+}
+
+void BuildFrame(RenderFrame& frame, const std::vector<Scene*>& scenes, const Camera* camera,
+                const RenderSettings& settings, int width, int height) {
+    frame.Clear();
+    frame.skyAmbient = settings.skyAmbient;
+    frame.groundAmbient = settings.groundAmbient;
+    frame.lightDirection = glm::normalize(settings.defaultLightDirection);
+    frame.lightColor = settings.defaultLightColor;
+    frame.lightIntensity = settings.defaultLightIntensity;
+    if (!camera) {
+        frame.clearColor = settings.clearColorWithoutCamera;
+        return;
+    }
+    frame.hasCamera = true;
+    frame.clearColor = camera->backgroundColor();
+    frame.view = camera->worldToCameraMatrix();
+    float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height));
+    frame.projection = camera->ProjectionMatrixFor(aspect);
+    const Transform* ct = camera->transform();
+    frame.cameraPosition = ct->position();
+    frame.cameraRight = ct->right();
+    frame.cameraUp = ct->up();
+
+    FrameBuilder builder(frame, settings);
+    bool lightFound = false;
+    for (const Scene* scene : scenes) {
+        if (!scene)
+            continue;
+        for (const auto& go : scene->objects()) {
+            if (go->isDestroyed() || !go->activeInHierarchy())
+                continue;
+            for (const auto& c : go->components()) {
+                if (c->isDestroyed())
+                    continue;
+                if (auto* r = dynamic_cast<const Renderer*>(c.get())) {
+                    if (!r->enabled())
+                        continue;
+                    r->Collect(builder);
+                    if (r->castShadow())
+                        builder.AddShadow(r->WorldBounds());
+                } else if (auto* p = dynamic_cast<const ParticleSource*>(c.get())) {
+                    auto* b = dynamic_cast<const Behaviour*>(c.get());
+                    if (b && !b->enabled())
+                        continue;
+                    p->CollectParticles(frame.particles);
+                } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
+                    if (lightFound || !l->enabled())
+                        continue;
+                    lightFound = true;
+                    frame.lightDirection = l->transform()->forward();
+                    frame.lightColor = l->color();
+                    frame.lightIntensity = l->intensity();
+                }
+            }
+        }
+    }
+    // One draw per mesh keeps the call count flat: flat meshes (water, puddles) first, round
+    // details over them, and far to near within each mesh.
+    std::stable_sort(frame.transparent.begin(), frame.transparent.end(),
+                     [](const TransparentInstance& a, const TransparentInstance& b) {
+                         int ra = TransparentRank(a.mesh), rb = TransparentRank(b.mesh);
+                         if (ra != rb)
+                             return ra < rb;
+                         return a.depth > b.depth;
+                     });
+}
+
+}  // namespace bb

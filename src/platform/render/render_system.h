@@ -1,0 +1,74 @@
+// RenderSystem: draws the loaded scenes after LateUpdate when a graphics context is attached;
+// without one (headless runs) it does nothing. Also captures frames to images and PNG files.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/runtime.h"
+#include "platform/render/image.h"
+#include "platform/render/render_backend.h"
+#include "platform/render/render_frame.h"
+
+namespace bb {
+
+class GraphicsContext;
+class OffscreenContext;
+struct UiDrawList;
+
+class RenderSystem final : public System {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // Draws to `context` every frame from now on (nullptr detaches). Makes it current and
+    // prepares the renderer for it; false with the reason when that fails.
+    bool Attach(GraphicsContext* context, std::string* error = nullptr);
+    GraphicsContext* context() const { return context_; }
+    bool hasContext() const { return context_ != nullptr && backend_ != nullptr; }
+
+    void LateFrame() override;
+    // Draws the loaded scenes to the attached context and presents them; false without one.
+    bool DrawNow();
+    // What the attached context shows (empty without one).
+    Image ReadPixels();
+    // Draws the loaded scenes at width × height into an image: with the attached context, or
+    // with an offscreen one made on first use. Empty with the reason when neither is possible.
+    Image Capture(int width, int height, std::string* error = nullptr);
+    // Capture, written as an RGB PNG (rows upright).
+    bool CaptureToPng(const std::string& path, int width, int height, std::string* error = nullptr);
+
+    RenderSettings& settings() { return settings_; }
+    // Multisampling of the world (default 4; 1 = off).
+    void SetSamples(int samples);
+    // Figures of the last drawn frame.
+    const RenderStats& stats() const { return stats_; }
+    const RenderFrame& lastFrame() const { return frame_; }
+
+    // Particles to draw in the next frame besides those of particle sources (cleared after it).
+    std::vector<ParticleDraw>& extraParticles() { return extraParticles_; }
+
+    // Fills the interface drawn over the world for a target of width × height pixels; called
+    // once per drawn frame.
+    using OverlayBuilder = std::function<void(UiDrawList& list, int width, int height)>;
+    void SetOverlayBuilder(OverlayBuilder builder) { overlayBuilder_ = std::move(builder); }
+
+private:
+    void Gather(int width, int height);
+
+    GraphicsContext* context_ = nullptr;
+    std::unique_ptr<RenderBackend> backend_;
+    std::unique_ptr<OffscreenContext> captureContext_;  // for captures without an attached context
+    std::unique_ptr<RenderBackend> captureBackend_;
+    RenderSettings settings_;
+    RenderFrame frame_;
+    RenderStats stats_;
+    std::vector<ParticleDraw> extraParticles_;
+    OverlayBuilder overlayBuilder_;
+    std::unique_ptr<UiDrawList> overlay_;
+    int samples_ = 4;
+};
+
+}  // namespace bb

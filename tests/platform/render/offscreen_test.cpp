@@ -1,0 +1,190 @@
+// Offscreen drawing through EGL, on desktop OpenGL and on OpenGL ES: what lands on screen, and
+// where. Skipped with the reason when this machine has no EGL device.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include <stb_image.h>
+
+#include "platform/core/runtime.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/offscreen_context.h"
+#include "platform/render/particles.h"
+#include "platform/render/render_system.h"
+
+namespace bb {
+namespace {
+
+using Api = OffscreenContext::Api;
+constexpr int kSize = 64;
+const Color kBackground{0.2f, 0.3f, 0.8f, 1.f};
+const Color kRed{0.9f, 0.1f, 0.1f, 1.f};
+
+// One context per API for the whole program (contexts are slow to make).
+OffscreenContext* ContextFor(Api api, std::string& why) {
+    static std::map<Api, std::unique_ptr<OffscreenContext>> contexts;
+    static std::map<Api, std::string> failures;
+    if (!contexts.count(api) && !failures.count(api)) {
+        std::string error;
+        auto ctx = OffscreenContext::Create(kSize, kSize, &error, api);
+        if (ctx)
+            contexts[api] = std::move(ctx);
+        else
+            failures[api] = error;
+    }
+    if (failures.count(api))
+        why = failures[api];
+    return contexts.count(api) ? contexts[api].get() : nullptr;
+}
+
+void ExpectColorNear(const Color& got, const Color& want, float tolerance, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
+class Sparkle : public Behaviour, public ParticleSource {
+public:
+    void CollectParticles(std::vector<ParticleDraw>& out) const override {
+        out.push_back({{0.f, 0.f, 0.f}, 1.f, Color::White()});
+    }
+};
+
+class OffscreenTest : public ::testing::TestWithParam<Api> {
+protected:
+    void SetUp() override {
+        std::string why;
+        context = ContextFor(GetParam(), why);
+        if (!context)
+            GTEST_SKIP() << why;
+        std::string error;
+        ASSERT_TRUE(render.Attach(context, &error)) << error;
+        rt.AddSystem(&render);
+        GameObject* go = ActiveScene().CreateGameObject("Camera");
+        go->transform()->SetPosition({0, 0, -5});
+        camera = go->AddComponent<Camera>();
+        camera->SetFieldOfView(60.f);
+        camera->SetBackgroundColor(kBackground);
+        camera->SetPixelSize(kSize, kSize);
+    }
+    void TearDown() override {
+        rt.RemoveSystem(&render);
+        render.Attach(nullptr);
+    }
+    MeshRenderer* Box(const Vector3& at, const Color& color, float glow = 1.f) {
+        GameObject* go = ActiveScene().CreateGameObject("box");
+        go->transform()->SetPosition(at);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetColor(color);
+        r->material().SetFloat("_Glow", glow);
+        r->SetCastShadow(false);
+        return r;
+    }
+    Runtime rt;
+    RenderSystem render;
+    OffscreenContext* context = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_P(OffscreenTest, DrawsTheBoxColourWhereTheCameraProjectsIt) {
+    const Vector3 at{1.f, 0.6f, 0.f};
+    Box(at, kRed);
+    rt.Tick(1.f / 60.f);  // drawn in the frame's late phase
+    Image image = render.ReadPixels();
+    ASSERT_EQ(image.width, kSize);
+    ASSERT_FALSE(image.IsUniform());
+    Vector3 s = camera->WorldToScreenPoint(at);
+    ExpectColorNear(image.PixelAt(int(s.x), int(s.y)), kRed, 2.5f / 255.f, "box centre");
+    ExpectColorNear(image.PixelAt(kSize / 2, kSize / 2), kBackground, 2.5f / 255.f,
+                    "screen centre");
+    ExpectColorNear(image.PixelAt(2, 2), kBackground, 2.5f / 255.f, "corner");
+    // Left of the box's left edge (x 0.5 at distance 5) is background again.
+    Vector3 edge = camera->WorldToScreenPoint({0.4f, 0.6f, -0.5f});
+    ExpectColorNear(image.PixelAt(int(edge.x) - 1, int(s.y)), kBackground, 2.5f / 255.f, "beside");
+}
+
+TEST_P(OffscreenTest, MaterialAlphaBlendsOverTheBackground) {
+    Box({0, 0, 0}, kRed)->material().SetFloat("_Alpha", 0.5f);
+    Image image = render.Capture(kSize, kSize);
+    ASSERT_FALSE(image.empty());
+    Color want{(kRed.r + kBackground.r) / 2, (kRed.g + kBackground.g) / 2,
+               (kRed.b + kBackground.b) / 2};
+    ExpectColorNear(image.PixelAt(kSize / 2, kSize / 2), want, 3.f / 255.f, "half-transparent box");
+}
+
+TEST_P(OffscreenTest, LitBoxIsShadedAndDarkerOnTheFarSide) {
+    MeshRenderer* box = Box({0, 0, 0}, Color::White(), 0.f);
+    box->transform()->SetEulerAngles({0, 45, 0});  // two faces towards the camera
+    render.settings().defaultLightDirection = {1, 0,
+                                               0};  // light travelling +x: lights the left face
+    Image image = render.Capture(kSize, kSize);
+    Vector3 left = camera->WorldToScreenPoint({-0.35f, 0, -0.35f});
+    Vector3 right = camera->WorldToScreenPoint({0.35f, 0, -0.35f});
+    Color l = image.PixelAt(int(left.x), int(left.y));
+    Color r = image.PixelAt(int(right.x), int(right.y));
+    EXPECT_GT(l.r, r.r + 0.2f) << "lit face " << l.r << " vs far face " << r.r;
+    EXPECT_GT(r.r, 0.05f) << "the far side keeps soft ambient light";
+}
+
+TEST_P(OffscreenTest, ParticleSourcesAreDrawnFacingTheCamera) {
+    ActiveScene().CreateGameObject("sparkle")->AddComponent<Sparkle>();
+    Image image = render.Capture(kSize, kSize);
+    ExpectColorNear(image.PixelAt(kSize / 2, kSize / 2), Color::White(), 2.5f / 255.f, "particle");
+    EXPECT_EQ(render.lastFrame().particles.size(), 1u);
+}
+
+TEST_P(OffscreenTest, InstancingDrawsEachMeshOnce) {
+    for (int i = 0; i < 100; ++i) {
+        Box({float(i % 10) - 5.f, 0.6f, float(i / 10)}, kRed, 0.f)->SetCastShadow(true);
+        auto* s = Box({float(i % 10) - 5.f, 2.f, float(i / 10)}, Color::White(), 0.f);
+        s->SetPrimitive(PrimitiveType::Sphere);
+    }
+    ASSERT_TRUE(render.DrawNow());
+    EXPECT_EQ(render.stats().drawCalls, 3) << "boxes, spheres and shadows";
+    EXPECT_EQ(render.stats().instances, 300);
+}
+
+TEST_P(OffscreenTest, PngRowsAreUpright) {
+    Box({0, 1.5f, 0}, kRed);  // upper part of the screen
+    const std::string path = std::string(BB_TEST_BINARY_DIR) + "/upright.png";
+    std::string error;
+    ASSERT_TRUE(render.CaptureToPng(path, kSize, kSize, &error)) << error;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, kSize);
+    ASSERT_EQ(h, kSize);
+    Vector3 s = camera->WorldToScreenPoint({0, 1.5f, 0});
+    int rowFromTop = kSize - 1 - int(s.y);
+    const unsigned char* top = px + (rowFromTop * w + w / 2) * 3;
+    const unsigned char* bottom = px + ((h - 4) * w + w / 2) * 3;
+    EXPECT_NEAR(top[0], 230, 3);
+    EXPECT_NEAR(top[2], 26, 3);
+    EXPECT_NEAR(bottom[2], 204, 3) << "the lower part shows the background";
+    stbi_image_free(px);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apis, OffscreenTest, ::testing::Values(Api::DesktopGl, Api::Gles),
+                         [](const ::testing::TestParamInfo<Api>& info) {
+                             return info.param == Api::Gles ? std::string("Gles")
+                                                            : std::string("DesktopGl");
+                         });
+
+TEST(HeadlessRenderTest, WithoutAContextFramesRunAndNothingIsDrawn) {
+    Runtime rt;
+    RenderSystem render;
+    rt.AddSystem(&render);
+    ActiveScene().CreateGameObject("Camera")->AddComponent<Camera>();
+    ActiveScene().CreateGameObject("box")->AddComponent<MeshRenderer>();
+    rt.Tick(1.f / 60.f);
+    EXPECT_FALSE(render.hasContext());
+    EXPECT_FALSE(render.DrawNow());
+    EXPECT_TRUE(render.ReadPixels().empty());
+    EXPECT_EQ(render.stats().drawCalls, 0);
+    rt.RemoveSystem(&render);
+}
+
+}  // namespace
+}  // namespace bb
