@@ -24,7 +24,8 @@ public:
     NavAgent* agent = nullptr;
     NavigationSystem* nav = nullptr;
     void Update() override {
-        if (agent->hasPath() || agent->pathPending()) return;
+        if (agent->hasPath() || agent->pathPending())
+            return;
         Vector3 target;
         for (int tries = 0; tries < 8; ++tries) {
             Vector3 p{Random::Range(1.f, kField - 1.f), 0.f, Random::Range(1.f, kField - 1.f)};
@@ -76,7 +77,8 @@ struct Field {
         for (int i = 0; i < count; ++i) {
             Vector3 at;
             Vector3 p{Random::Range(1.f, kField - 1.f), 0.f, Random::Range(1.f, kField - 1.f)};
-            if (!nav.SamplePosition(p, 3.f, at)) continue;
+            if (!nav.SamplePosition(p, 3.f, at))
+                continue;
             GameObject* go = ActiveScene().CreateGameObject("Agent");
             go->transform()->SetPosition(at);
             go->SetActive(false);
@@ -114,7 +116,8 @@ BENCHMARK(BM_CrowdFrame)
 void BM_BuildSurface(benchmark::State& state) {
     Field field(state.range(0) != 0);
     for (auto _ : state) {
-        if (!field.surface->BuildNavMesh()) state.SkipWithError("the build failed");
+        if (!field.surface->BuildNavMesh())
+            state.SkipWithError("the build failed");
     }
     state.counters["polygons"] = field.nav.lastBuild().polygons;
     state.counters["grid"] = field.nav.lastBuild().gridWidth;

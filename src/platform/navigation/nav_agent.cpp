@@ -18,7 +18,8 @@ void NavAgent::OnEnable() {
 }
 
 void NavAgent::OnDisable() {
-    if (system_) system_->RemoveAgent(*this);
+    if (system_)
+        system_->RemoveAgent(*this);
     system_ = nullptr;
     hasDestination_ = false;
     arrived_ = false;
@@ -29,17 +30,23 @@ bool NavAgent::SetDestination(const Vector3& target) {
 }
 
 void NavAgent::ResetPath() {
-    if (system_) system_->ResetPath(*this);
+    if (system_)
+        system_->ResetPath(*this);
     hasDestination_ = false;
     arrived_ = false;
 }
 
-bool NavAgent::Warp(const Vector3& position) { return system_ && system_->Warp(*this, position); }
+bool NavAgent::Warp(const Vector3& position) {
+    return system_ && system_->Warp(*this, position);
+}
 
-Vector3 NavAgent::velocity() const { return system_ ? system_->Velocity(*this) : vec3::zero; }
+Vector3 NavAgent::velocity() const {
+    return system_ ? system_->Velocity(*this) : vec3::zero;
+}
 
 Vector3 NavAgent::nextPosition() const {
-    if (system_ && crowdIndex_ >= 0) return system_->Position(*this) + Vector3(0.f, baseOffset, 0.f);
+    if (system_ && crowdIndex_ >= 0)
+        return system_->Position(*this) + Vector3(0.f, baseOffset, 0.f);
     return transform()->position();
 }
 
@@ -47,8 +54,12 @@ float NavAgent::remainingDistance() const {
     return system_ ? system_->RemainingDistance(*this) : 0.f;
 }
 
-bool NavAgent::hasPath() const { return system_ && system_->HasPath(*this); }
+bool NavAgent::hasPath() const {
+    return system_ && system_->HasPath(*this);
+}
 
-bool NavAgent::pathPending() const { return system_ && system_->PathPending(*this); }
+bool NavAgent::pathPending() const {
+    return system_ && system_->PathPending(*this);
+}
 
 }  // namespace bb

@@ -18,17 +18,17 @@ enum class NavAvoidance { None, Low, Medium, Good, High };
 class NavAgent final : public Behaviour {
 public:
     // Steering (world units, seconds, degrees). Changes take effect on the next frame.
-    float speed = 3.5f;             // top speed
-    float acceleration = 8.f;       // how fast it reaches top speed
-    float angularSpeed = 360.f;     // how fast it turns to face its way, degrees per second
-    float stoppingDistance = 0.f;   // arrives once this close to the destination along its path
-    float radius = 0.5f;            // room it takes among the other agents
+    float speed = 3.5f;            // top speed
+    float acceleration = 8.f;      // how fast it reaches top speed
+    float angularSpeed = 360.f;    // how fast it turns to face its way, degrees per second
+    float stoppingDistance = 0.f;  // arrives once this close to the destination along its path
+    float radius = 0.5f;           // room it takes among the other agents
     float height = 1.f;
-    float baseOffset = 0.f;         // the transform stands this high above the surface
+    float baseOffset = 0.f;  // the transform stands this high above the surface
     NavAvoidance avoidance = NavAvoidance::Good;
-    bool isStopped = false;         // holds the agent (it brakes) and keeps its path
-    bool updatePosition = true;     // write the simulated position to the transform
-    bool updateRotation = true;     // turn the transform towards the way it walks
+    bool isStopped = false;      // holds the agent (it brakes) and keeps its path
+    bool updatePosition = true;  // write the simulated position to the transform
+    bool updateRotation = true;  // turn the transform towards the way it walks
 
     // Heads for the point of the surface nearest `target`. False when the target lies off the
     // surface (nothing changes), or when the agent is not on a surface yet: it then remembers
@@ -59,14 +59,14 @@ public:
 private:
     friend class NavigationSystem;
     NavigationSystem* system_ = nullptr;
-    int slot_ = -1;        // index in the system's agent list
-    int crowdIndex_ = -1;  // index in the crowd, −1 while not placed
-    Vector3 requested_{0.f};    // the target as given
-    Vector3 destination_{0.f};  // the target as placed on the surface
+    int slot_ = -1;                // index in the system's agent list
+    int crowdIndex_ = -1;          // index in the crowd, −1 while not placed
+    Vector3 requested_{0.f};       // the target as given
+    Vector3 destination_{0.f};     // the target as placed on the surface
     bool hasDestination_ = false;  // heading for destination_ (or will once placed)
     bool arrived_ = false;
     bool placeWarned_ = false;
-    Vector3 lastWritten_{0.f};          // position last written to the transform
+    Vector3 lastWritten_{0.f};           // position last written to the transform
     std::uint64_t lastPoseVersion_ = 0;  // transform pose version after that write
 };
 

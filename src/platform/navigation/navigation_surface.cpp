@@ -23,12 +23,14 @@ NavBuildInput NavigationSurface::CollectGeometry() const {
     SceneManager& scenes = Runtime::Current().scenes();
     Vector3 corners[8];
     for (NavGround* g : scenes.FindObjectsOfType<NavGround>()) {
-        if (!g->enabled() || !walkableMask.Contains(g->gameObject()->layer())) continue;
+        if (!g->enabled() || !walkableMask.Contains(g->gameObject()->layer()))
+            continue;
         BoxCorners(g->transform()->localToWorldMatrix(), g->center, g->size, corners);
         input.AddBox(corners);
     }
     for (NavObstacle* o : scenes.FindObjectsOfType<NavObstacle>()) {
-        if (!o->enabled()) continue;
+        if (!o->enabled())
+            continue;
         BoxCorners(o->transform()->localToWorldMatrix(), o->center, o->size, corners);
         input.AddObstacleBox(corners);
     }
@@ -46,7 +48,8 @@ bool NavigationSurface::BuildNavMesh() {
 }
 
 void NavigationSurface::OnDestroy() {
-    if (!Runtime::HasCurrent()) return;
+    if (!Runtime::HasCurrent())
+        return;
     if (auto* system = Runtime::Current().GetSystem<NavigationSystem>())
         system->ReleaseNavMesh(this);
 }

@@ -39,7 +39,9 @@ struct CrowdDeleter {
     void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
 };
 
-Vector3 ToVec(const float* v) { return {v[0], v[1], v[2]}; }
+Vector3 ToVec(const float* v) {
+    return {v[0], v[1], v[2]};
+}
 
 // The crowd parameters an agent's fields ask for.
 dtCrowdAgentParams ParamsOf(NavAgent& a) {
@@ -50,7 +52,8 @@ dtCrowdAgentParams ParamsOf(NavAgent& a) {
     p.maxSpeed = a.isStopped ? 0.f : std::max(a.speed, 0.f);
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
     // Shortcuts by line of sight each frame pay off only where steering is careful anyway.
-    if (a.avoidance >= NavAvoidance::Medium) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+    if (a.avoidance >= NavAvoidance::Medium)
+        p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
     p.separationWeight = 2.f;
     // Neighbours are looked for over a range (in radii) that grows with the avoidance quality;
     // without avoidance only those about to touch matter. The range drives the cost of a crowd.
@@ -145,13 +148,15 @@ struct NavigationSystem::Impl {
     // The surface point nearest `p`, or 0.
     dtPolyRef Nearest(const Vector3& p, float* out) const {
         dtPolyRef ref = 0;
-        if (!query) return 0;
+        if (!query)
+            return 0;
         query->findNearestPoly(&p.x, kSearchExtents, &filter, &ref, out);
         return ref;
     }
 
     void Unplace(NavAgent& a) {
-        if (a.crowdIndex_ < 0) return;
+        if (a.crowdIndex_ < 0)
+            return;
         crowd->removeAgent(a.crowdIndex_);
         a.crowdIndex_ = -1;
         --placed;
@@ -172,7 +177,8 @@ struct NavigationSystem::Impl {
                 t->SetRotation(RotateTowards(t->rotation(), want, a.angularSpeed * dt));
             }
         }
-        if (!a.updatePosition) a.lastWritten_ = t->position();
+        if (!a.updatePosition)
+            a.lastWritten_ = t->position();
         a.lastPoseVersion_ = t->poseVersion();
     }
 
@@ -188,7 +194,8 @@ struct NavigationSystem::Impl {
     bool Request(NavAgent& a, const Vector3& target) {
         float nearest[3];
         dtPolyRef ref = Nearest(target, nearest);
-        if (!ref) return false;
+        if (!ref)
+            return false;
         a.requested_ = target;
         a.destination_ = ToVec(nearest);
         a.hasDestination_ = true;
@@ -202,8 +209,8 @@ struct NavigationSystem::Impl {
         // A target that stays on the polygon already headed for only moves the path's end
         // (targets renewed every frame, such as a chased character, cost no new search).
         dtCrowdAgent* ea = crowd->getEditableAgent(a.crowdIndex_);
-        if (ea->targetState == DT_CROWDAGENT_TARGET_VALID && !ea->partial &&
-            ea->targetRef == ref && ea->corridor.getLastPoly() == ref &&
+        if (ea->targetState == DT_CROWDAGENT_TARGET_VALID && !ea->partial && ea->targetRef == ref &&
+            ea->corridor.getLastPoly() == ref &&
             ea->corridor.moveTargetPosition(nearest, query.get(), &filter)) {
             std::copy(ea->corridor.getTarget(), ea->corridor.getTarget() + 3, ea->targetPos);
             a.destination_ = ToVec(ea->targetPos);
@@ -216,9 +223,11 @@ struct NavigationSystem::Impl {
     // Puts the agent on the surface at the point nearest `where` (taking it off first if it is
     // on), resumes its destination and writes its transform. False if no surface point is near.
     bool PlaceAt(NavAgent& a, const Vector3& where) {
-        if (!crowd) return false;
+        if (!crowd)
+            return false;
         float nearest[3];
-        if (!Nearest(where, nearest)) return false;
+        if (!Nearest(where, nearest))
+            return false;
         Unplace(a);
         dtCrowdAgentParams params = ParamsOf(a);
         int index = crowd->addAgent(nearest, &params);
@@ -232,7 +241,8 @@ struct NavigationSystem::Impl {
         }
         a.crowdIndex_ = index;
         ++placed;
-        if (a.hasDestination_ && !a.arrived_ && !Request(a, a.requested_)) a.hasDestination_ = false;
+        if (a.hasDestination_ && !a.arrived_ && !Request(a, a.requested_))
+            a.hasDestination_ = false;
         WriteTransform(a, 0.f);
         return true;
     }
@@ -254,7 +264,8 @@ struct NavigationSystem::Impl {
 
     float PathLength(const dtCrowdAgent& ca) const {
         const dtPathCorridor& c = ca.corridor;
-        if (c.getPathCount() == 0) return 0.f;
+        if (c.getPathCount() == 0)
+            return 0.f;
         straight.resize(static_cast<size_t>(c.getPathCount() + 2) * 3);
         int n = 0;
         const int cap = static_cast<int>(straight.size() / 3);
@@ -281,11 +292,21 @@ NavigationSystem::~NavigationSystem() {
     }
 }
 
-bool NavigationSystem::hasNavMesh() const { return impl_->navMesh != nullptr; }
-const NavBuildStats& NavigationSystem::lastBuild() const { return impl_->stats; }
-int NavigationSystem::agentCount() const { return static_cast<int>(impl_->agents.size()); }
-int NavigationSystem::placedAgentCount() const { return impl_->placed; }
-int NavigationSystem::maxAgents() const { return impl_->maxAgents; }
+bool NavigationSystem::hasNavMesh() const {
+    return impl_->navMesh != nullptr;
+}
+const NavBuildStats& NavigationSystem::lastBuild() const {
+    return impl_->stats;
+}
+int NavigationSystem::agentCount() const {
+    return static_cast<int>(impl_->agents.size());
+}
+int NavigationSystem::placedAgentCount() const {
+    return impl_->placed;
+}
+int NavigationSystem::maxAgents() const {
+    return impl_->maxAgents;
+}
 
 // ---- The surface ------------------------------------------------------------------------------
 
@@ -336,31 +357,37 @@ bool NavigationSystem::BuildNavMesh(const NavBuildInput& input, const NavBuildSe
     for (size_t i = 0; i < impl_->agents.size(); ++i) {
         NavAgent& a = *impl_->agents[i];
         a.placeWarned_ = false;
-        if (!impl_->PlaceAt(a, where[i])) impl_->PlaceFromTransform(a);
+        if (!impl_->PlaceAt(a, where[i]))
+            impl_->PlaceFromTransform(a);
     }
     Log::Debug(fmt::format("Navigation surface built: {} polygons in {:.1f} ms",
                            built.stats.polygons, built.stats.milliseconds));
     return true;
 }
 
-void NavigationSystem::ClearNavMesh() { impl_->Drop(); }
+void NavigationSystem::ClearNavMesh() {
+    impl_->Drop();
+}
 
 void NavigationSystem::ReleaseNavMesh(const NavigationSurface* owner) {
-    if (owner && impl_->owner == owner) impl_->Drop();
+    if (owner && impl_->owner == owner)
+        impl_->Drop();
 }
 
 // ---- The frame --------------------------------------------------------------------------------
 
 void NavigationSystem::Frame(float deltaTime) {
     Impl& m = *impl_;
-    if (!m.crowd) return;
+    if (!m.crowd)
+        return;
 
     // Take in what code changed since the last frame: moved transforms, new settings.
     for (NavAgent* a : m.agents) {
         Transform* t = a->transform();
         const bool moved = t->poseVersion() != a->lastPoseVersion_;
         if (a->crowdIndex_ < 0) {
-            if (moved) m.PlaceFromTransform(*a);
+            if (moved)
+                m.PlaceFromTransform(*a);
             continue;
         }
         if (moved && a->updatePosition) {
@@ -382,12 +409,14 @@ void NavigationSystem::Frame(float deltaTime) {
     }
 
     // Step the crowd (nothing moves while game time stands still).
-    if (deltaTime <= 0.f) return;
+    if (deltaTime <= 0.f)
+        return;
     m.crowd->update(deltaTime, nullptr);
 
     // Arrivals, then transforms.
     for (NavAgent* a : m.agents) {
-        if (a->crowdIndex_ < 0) continue;
+        if (a->crowdIndex_ < 0)
+            continue;
         const dtCrowdAgent* ca = m.crowd->getAgent(a->crowdIndex_);
         if (ca->targetState == DT_CROWDAGENT_TARGET_VALID && !a->arrived_) {
             const float stop = std::max(a->stoppingDistance, kArriveTolerance);
@@ -398,7 +427,8 @@ void NavigationSystem::Frame(float deltaTime) {
                 for (int i = 1; i < ca->ncorners && left <= stop; ++i)
                     left += Distance(ToVec(&ca->cornerVerts[(i - 1) * 3]),
                                      ToVec(&ca->cornerVerts[i * 3]));
-                if (left <= stop) m.Arrive(*a);
+                if (left <= stop)
+                    m.Arrive(*a);
             }
         }
         m.WriteTransform(*a, deltaTime);
@@ -408,17 +438,20 @@ void NavigationSystem::Frame(float deltaTime) {
 // ---- Agents -----------------------------------------------------------------------------------
 
 void NavigationSystem::AddAgent(NavAgent& agent) {
-    if (agent.slot_ >= 0) return;
+    if (agent.slot_ >= 0)
+        return;
     agent.slot_ = static_cast<int>(impl_->agents.size());
     impl_->agents.push_back(&agent);
     agent.crowdIndex_ = -1;
     agent.placeWarned_ = false;
     agent.lastPoseVersion_ = 0;
-    if (impl_->crowd) impl_->PlaceFromTransform(agent);
+    if (impl_->crowd)
+        impl_->PlaceFromTransform(agent);
 }
 
 void NavigationSystem::RemoveAgent(NavAgent& agent) {
-    if (agent.slot_ < 0) return;
+    if (agent.slot_ < 0)
+        return;
     impl_->Unplace(agent);
     auto& list = impl_->agents;
     const size_t slot = static_cast<size_t>(agent.slot_);
@@ -440,7 +473,8 @@ bool NavigationSystem::SetDestination(NavAgent& agent, const Vector3& target) {
 }
 
 void NavigationSystem::ResetPath(NavAgent& agent) {
-    if (agent.crowdIndex_ >= 0) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+    if (agent.crowdIndex_ >= 0)
+        impl_->crowd->resetMoveTarget(agent.crowdIndex_);
 }
 
 bool NavigationSystem::Warp(NavAgent& agent, const Vector3& position) {
@@ -448,19 +482,23 @@ bool NavigationSystem::Warp(NavAgent& agent, const Vector3& position) {
 }
 
 Vector3 NavigationSystem::Velocity(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0) return vec3::zero;
+    if (agent.crowdIndex_ < 0)
+        return vec3::zero;
     return ToVec(impl_->crowd->getAgent(agent.crowdIndex_)->vel);
 }
 
 Vector3 NavigationSystem::Position(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0) return agent.transform()->position();
+    if (agent.crowdIndex_ < 0)
+        return agent.transform()->position();
     return ToVec(impl_->crowd->getAgent(agent.crowdIndex_)->npos);
 }
 
 float NavigationSystem::RemainingDistance(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0) return agent.hasDestination_ ? kInfinity : 0.f;
+    if (agent.crowdIndex_ < 0)
+        return agent.hasDestination_ ? kInfinity : 0.f;
     const dtCrowdAgent* ca = impl_->crowd->getAgent(agent.crowdIndex_);
-    if (agent.arrived_) return Distance(ToVec(ca->npos), agent.destination_);
+    if (agent.arrived_)
+        return Distance(ToVec(ca->npos), agent.destination_);
     switch (ca->targetState) {
         case DT_CROWDAGENT_TARGET_NONE:
             return 0.f;
@@ -469,8 +507,10 @@ float NavigationSystem::RemainingDistance(const NavAgent& agent) const {
         default:
             return kInfinity;
     }
-    if (ca->ncorners == 0) return 0.f;
-    if (!(ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END)) return impl_->PathLength(*ca);
+    if (ca->ncorners == 0)
+        return 0.f;
+    if (!(ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END))
+        return impl_->PathLength(*ca);
     float total = Distance(ToVec(ca->npos), ToVec(ca->cornerVerts));
     for (int i = 1; i < ca->ncorners; ++i)
         total += Distance(ToVec(&ca->cornerVerts[(i - 1) * 3]), ToVec(&ca->cornerVerts[i * 3]));
@@ -478,26 +518,30 @@ float NavigationSystem::RemainingDistance(const NavAgent& agent) const {
 }
 
 bool NavigationSystem::HasPath(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0) return false;
+    if (agent.crowdIndex_ < 0)
+        return false;
     unsigned char s = impl_->crowd->getAgent(agent.crowdIndex_)->targetState;
     return s == DT_CROWDAGENT_TARGET_VALID || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
 bool NavigationSystem::PathPending(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0) return false;
+    if (agent.crowdIndex_ < 0)
+        return false;
     return IsPending(impl_->crowd->getAgent(agent.crowdIndex_)->targetState);
 }
 
 // ---- Queries ----------------------------------------------------------------------------------
 
 bool NavigationSystem::SamplePosition(const Vector3& point, float maxDistance, Vector3& hit) const {
-    if (!impl_->query || !(maxDistance >= 0.f)) return false;
+    if (!impl_->query || !(maxDistance >= 0.f))
+        return false;
     const float ext[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
     impl_->query->findNearestPoly(&point.x, ext, &impl_->filter, &ref, nearest);
-    if (!ref || Distance(point, ToVec(nearest)) > maxDistance) return false;
+    if (!ref || Distance(point, ToVec(nearest)) > maxDistance)
+        return false;
     hit = ToVec(nearest);
     return true;
 }
@@ -505,11 +549,13 @@ bool NavigationSystem::SamplePosition(const Vector3& point, float maxDistance, V
 NavPath NavigationSystem::CalculatePath(const Vector3& from, const Vector3& to) const {
     NavPath path;
     const Impl& m = *impl_;
-    if (!m.query) return path;
+    if (!m.query)
+        return path;
     float start[3], end[3];
     dtPolyRef startRef = m.Nearest(from, start);
     dtPolyRef endRef = m.Nearest(to, end);
-    if (!startRef || !endRef) return path;
+    if (!startRef || !endRef)
+        return path;
     std::vector<dtPolyRef> polys(kMaxPathPolys);
     int count = 0;
     if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, polys.data(),

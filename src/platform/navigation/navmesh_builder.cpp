@@ -28,8 +28,10 @@ public:
 
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category != RC_LOG_ERROR) return;
-        if (!errors.empty()) errors += "; ";
+        if (category != RC_LOG_ERROR)
+            return;
+        if (!errors.empty())
+            errors += "; ";
         errors.append(msg, static_cast<size_t>(len));
     }
 };
@@ -59,7 +61,8 @@ std::vector<Vector3> HullXZ(std::vector<Vector3> pts) {
     std::sort(pts.begin(), pts.end(), [](const Vector3& a, const Vector3& b) {
         return a.x != b.x ? a.x < b.x : a.z < b.z;
     });
-    if (pts.size() < 3) return pts;
+    if (pts.size() < 3)
+        return pts;
     std::vector<Vector3> hull(pts.size() * 2);
     size_t k = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -76,11 +79,16 @@ std::vector<Vector3> HullXZ(std::vector<Vector3> pts) {
 
 std::string CheckSettings(const NavBuildSettings& s) {
     auto bad = [](float v) { return !std::isfinite(v); };
-    if (bad(s.cellSize) || s.cellSize <= 0.f) return "cellSize must be above 0";
-    if (bad(s.cellHeight) || s.cellHeight <= 0.f) return "cellHeight must be above 0";
-    if (bad(s.agentHeight) || s.agentHeight <= 0.f) return "agentHeight must be above 0";
-    if (bad(s.agentRadius) || s.agentRadius < 0.f) return "agentRadius must not be negative";
-    if (bad(s.agentClimb) || s.agentClimb < 0.f) return "agentClimb must not be negative";
+    if (bad(s.cellSize) || s.cellSize <= 0.f)
+        return "cellSize must be above 0";
+    if (bad(s.cellHeight) || s.cellHeight <= 0.f)
+        return "cellHeight must be above 0";
+    if (bad(s.agentHeight) || s.agentHeight <= 0.f)
+        return "agentHeight must be above 0";
+    if (bad(s.agentRadius) || s.agentRadius < 0.f)
+        return "agentRadius must not be negative";
+    if (bad(s.agentClimb) || s.agentClimb < 0.f)
+        return "agentClimb must not be negative";
     if (bad(s.agentSlope) || s.agentSlope < 0.f || s.agentSlope >= 90.f)
         return "agentSlope must lie in [0, 90)";
     return {};
@@ -112,7 +120,8 @@ void NavBuildInput::AddBox(const Vector3 (&corners)[8]) {
         for (int t = 0; t < 2; ++t) {
             int a = f[0], b = f[1 + t], c = f[2 + t];
             Vector3 n = glm::cross(corners[b] - corners[a], corners[c] - corners[a]);
-            if (glm::dot(n, faceMid - mid) < 0.f) std::swap(b, c);
+            if (glm::dot(n, faceMid - mid) < 0.f)
+                std::swap(b, c);
             triangles.push_back(base + a);
             triangles.push_back(base + b);
             triangles.push_back(base + c);
@@ -129,24 +138,26 @@ void NavBuildInput::AddObstacleBox(const Vector3 (&corners)[8]) {
         shape.maxY = std::max(shape.maxY, c.y);
     }
     shape.outline = HullXZ(std::vector<Vector3>(std::begin(corners), std::end(corners)));
-    if (shape.outline.size() >= 3) obstacles.push_back(std::move(shape));
+    if (shape.outline.size() >= 3)
+        obstacles.push_back(std::move(shape));
 }
 
 // ---- Blob -------------------------------------------------------------------------------------
 
 NavMeshBlob::~NavMeshBlob() {
-    if (data_) dtFree(data_);
+    if (data_)
+        dtFree(data_);
 }
 
-NavMeshBlob::NavMeshBlob(NavMeshBlob&& other) noexcept
-    : data_(other.data_), size_(other.size_) {
+NavMeshBlob::NavMeshBlob(NavMeshBlob&& other) noexcept : data_(other.data_), size_(other.size_) {
     other.data_ = nullptr;
     other.size_ = 0;
 }
 
 NavMeshBlob& NavMeshBlob::operator=(NavMeshBlob&& other) noexcept {
     if (this != &other) {
-        if (data_) dtFree(data_);
+        if (data_)
+            dtFree(data_);
         data_ = other.data_;
         size_ = other.size_;
         other.data_ = nullptr;
@@ -173,12 +184,15 @@ NavBuildResult BuildNavMeshData(const NavBuildInput& input, const NavBuildSettin
         return std::move(result);
     };
 
-    if (std::string why = CheckSettings(s); !why.empty()) return fail(why);
+    if (std::string why = CheckSettings(s); !why.empty())
+        return fail(why);
     const int nverts = static_cast<int>(input.vertices.size());
     const int ntris = static_cast<int>(input.triangles.size() / 3);
-    if (ntris == 0) return fail("there is no walkable ground");
+    if (ntris == 0)
+        return fail("there is no walkable ground");
     for (int index : input.triangles)
-        if (index < 0 || index >= nverts) return fail("a ground triangle names a missing vertex");
+        if (index < 0 || index >= nverts)
+            return fail("a ground triangle names a missing vertex");
     const float* verts = &input.vertices[0].x;
 
     // Grid over the ground, with head room above its highest point.
@@ -187,7 +201,8 @@ NavBuildResult BuildNavMeshData(const NavBuildInput& input, const NavBuildSettin
     cfg.ch = s.cellHeight;
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
     for (float v : {cfg.bmin[0], cfg.bmin[1], cfg.bmin[2], cfg.bmax[0], cfg.bmax[1], cfg.bmax[2]})
-        if (!std::isfinite(v)) return fail("the ground has a vertex that is not a finite number");
+        if (!std::isfinite(v))
+            return fail("the ground has a vertex that is not a finite number");
     // Floors are rounded up to the next cell: a grid whose cells end just above whole multiples
     // of the cell height keeps floors at such heights (y = 0 above all) where they are.
     cfg.bmin[1] = std::floor(cfg.bmin[1] / cfg.ch) * cfg.ch - cfg.ch * 0.99f;
@@ -196,8 +211,9 @@ NavBuildResult BuildNavMeshData(const NavBuildInput& input, const NavBuildSettin
     result.stats.gridWidth = cfg.width;
     result.stats.gridHeight = cfg.height;
     if (cfg.width > kMaxGridSide || cfg.height > kMaxGridSide)
-        return fail(fmt::format("the ground spans {} x {} cells, more than {} a side; raise cellSize",
-                                cfg.width, cfg.height, kMaxGridSide));
+        return fail(
+            fmt::format("the ground spans {} x {} cells, more than {} a side; raise cellSize",
+                        cfg.width, cfg.height, kMaxGridSide));
     cfg.width = std::max(cfg.width, 1);
     cfg.height = std::max(cfg.height, 1);
     cfg.walkableSlopeAngle = s.agentSlope;
@@ -235,13 +251,14 @@ NavBuildResult BuildNavMeshData(const NavBuildInput& input, const NavBuildSettin
 
     // Open spans; carve the obstacles, then keep the agent radius away from every edge.
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid,
-                                           *chf))
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
         return backendFail("building the compact height field");
     solid.reset();
     std::vector<float> outline;
     for (const NavObstacleShape& ob : input.obstacles) {
-        if (ob.outline.size() < 3) continue;
+        if (ob.outline.size() < 3)
+            continue;
         outline.clear();
         for (const Vector3& p : ob.outline) {
             outline.push_back(p.x);
@@ -256,12 +273,12 @@ NavBuildResult BuildNavMeshData(const NavBuildInput& input, const NavBuildSettin
         return backendFail("eroding the walkable area");
 
     // Regions, contours, polygons, height detail.
-    if (!rcBuildDistanceField(&ctx, *chf)) return backendFail("building the distance field");
+    if (!rcBuildDistanceField(&ctx, *chf))
+        return backendFail("building the distance field");
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return backendFail("building regions");
     std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
-    if (!cset ||
-        !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
         return backendFail("building contours");
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
@@ -273,11 +290,13 @@ NavBuildResult BuildNavMeshData(const NavBuildInput& input, const NavBuildSettin
     chf.reset();
     cset.reset();
 
-    if (pmesh->npolys == 0) return fail("no walkable area is left once obstacles are carved out");
+    if (pmesh->npolys == 0)
+        return fail("no walkable area is left once obstacles are carved out");
     if (pmesh->nverts >= 0xffff)
         return fail("the surface has too many vertices for one tile; raise cellSize");
     for (int i = 0; i < pmesh->npolys; ++i) {
-        if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->areas[i] = 0;
+        if (pmesh->areas[i] == RC_WALKABLE_AREA)
+            pmesh->areas[i] = 0;
         pmesh->flags[i] = kWalkableFlag;
     }
 
@@ -305,7 +324,8 @@ NavBuildResult BuildNavMeshData(const NavBuildInput& input, const NavBuildSettin
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return fail("baking the surface data failed");
+    if (!dtCreateNavMeshData(&params, &data, &size))
+        return fail("baking the surface data failed");
 
     result.ok = true;
     result.data = NavMeshBlob(data, size);

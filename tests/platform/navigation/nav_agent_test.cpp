@@ -42,7 +42,8 @@ TEST_F(NavAgentTest, WalksAroundAnObstacleAndStopsWithinStoppingDistance) {
     EXPECT_FALSE(crossedWall);
     EXPECT_GT(walked, 14.f) << "a straight line would be 10";
     EXPECT_LE(FlatDistance(last, goal), 0.5f + 0.05f);
-    EXPECT_GT(FlatDistance(last, goal), 0.3f) << "it stops at the stopping distance, not on the goal";
+    EXPECT_GT(FlatDistance(last, goal), 0.3f)
+        << "it stops at the stopping distance, not on the goal";
     EXPECT_FLOAT_EQ(glm::length(agent->velocity()), 0.f);
     EXPECT_FALSE(agent->hasPath());
     EXPECT_LE(agent->remainingDistance(), 0.55f);
@@ -67,7 +68,8 @@ TEST_F(NavAgentTest, RebuildWithANewObstacleReroutesAgentsAndKeepsTheirDestinati
     EXPECT_LT(FlatDistance(agent->transform()->position(), before), 0.01f) << "stays where it was";
     EXPECT_GT(nav.CalculatePath(before, goal).Length(), FlatDistance(before, goal) + 4.f);
     bool crossedWall = false;
-    Run(15.f, [&] { crossedWall |= InsideFootprint(agent->transform()->position(), wall, wallSize); });
+    Run(15.f,
+        [&] { crossedWall |= InsideFootprint(agent->transform()->position(), wall, wallSize); });
     EXPECT_FALSE(crossedWall);
     EXPECT_LE(FlatDistance(agent->transform()->position(), goal), 0.1f);
 }
@@ -102,8 +104,8 @@ TEST_F(NavAgentTest, CrossingAgentsPassEachOtherWithoutOverlapping) {
         ASSERT_TRUE(b->SetDestination({-5, 0, 0}));
         float closest = 100.f;
         Run(8.f, [&] {
-            closest = std::min(closest, FlatDistance(a->transform()->position(),
-                                                     b->transform()->position()));
+            closest = std::min(
+                closest, FlatDistance(a->transform()->position(), b->transform()->position()));
         });
         EXPECT_GT(closest, 0.8f) << "two agents of radius 0.5 keep apart";
         EXPECT_LT(FlatDistance(a->transform()->position(), {5, 0, 0}), 0.1f);
@@ -182,7 +184,8 @@ TEST_F(NavAgentTest, DisabledAgentLeavesTheCrowdAndRejoinsAtItsTransform) {
     other->gameObject()->SetActive(false);
     EXPECT_EQ(nav.placedAgentCount(), 0);
     Run(0.5f);
-    EXPECT_EQ(agent->transform()->position(), Vector3(0, 0, -6)) << "a disabled agent is left alone";
+    EXPECT_EQ(agent->transform()->position(), Vector3(0, 0, -6))
+        << "a disabled agent is left alone";
 
     agent->SetEnabled(true);
     other->gameObject()->SetActive(true);

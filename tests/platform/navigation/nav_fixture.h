@@ -39,7 +39,8 @@ protected:
         return go;
     }
     NavigationSurface* Surface() {
-        if (!surface_) surface_ = ActiveScene().CreateGameObject("Surface")->AddComponent<NavigationSurface>();
+        if (!surface_)
+            surface_ = ActiveScene().CreateGameObject("Surface")->AddComponent<NavigationSurface>();
         return surface_;
     }
     NavAgent* Agent(const Vector3& at, float radius = 0.5f) {
@@ -56,7 +57,8 @@ protected:
         const int frames = static_cast<int>(seconds / kFrame + 0.5f);
         for (int i = 0; i < frames; ++i) {
             rt.Tick(kFrame);
-            if (each) each();
+            if (each)
+                each();
         }
     }
     static float FlatDistance(const Vector3& a, const Vector3& b) {

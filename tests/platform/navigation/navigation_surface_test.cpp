@@ -109,11 +109,15 @@ TEST_F(NavigationSurfaceTest, FailedBuildSaysWhyAndKeepsThePreviousSurface) {
          "cellSize must be above 0"},
         {[&] { Surface()->agentSlope = 90.f; }, [&] { Surface()->agentSlope = 45.f; },
          "agentSlope"},
-        {[&] { ground->SetActive(false); }, [&] { ground->SetActive(true); },
-         "no walkable ground"},
-        {[&] { Obstacle({0, 0, 0}, {30, 2, 30}); }, [] {}, "no walkable area is left"},
-        {[&] { ground->GetComponent<NavGround>()->size = {1000, 1, 1000}; }, [] {},
-         "raise cellSize"},
+        {[&] { ground->SetActive(false); }, [&] { ground->SetActive(true); }, "no walkable ground"},
+        {[&] {
+             Obstacle({0, 0, 0}, {30, 2, 30});
+         },
+         [] {}, "no walkable area is left"},
+        {[&] {
+             ground->GetComponent<NavGround>()->size = {1000, 1, 1000};
+         },
+         [] {}, "raise cellSize"},
     };
     for (const Case& c : cases) {
         c.spoil();

@@ -41,8 +41,10 @@ TEST_F(NavigationTypesTest, FieldsAndOperationsWorkByNameAndCopiesKeepThem) {
     EXPECT_TRUE(twin->isOnNavMesh());
 
     Run(1.f);
-    EXPECT_NEAR(agent->transform()->position().x, -5.f + 1.75f, 0.2f) << "the speed set by name: 2 units/s, reached after a quarter second";
-    EXPECT_LT(FlatDistance(twin->transform()->position(), {-5, 0, 4}), 0.01f) << "no destination copied";
+    EXPECT_NEAR(agent->transform()->position().x, -5.f + 1.75f, 0.2f)
+        << "the speed set by name: 2 units/s, reached after a quarter second";
+    EXPECT_LT(FlatDistance(twin->transform()->position(), {-5, 0, 4}), 0.01f)
+        << "no destination copied";
 }
 
 }  // namespace
