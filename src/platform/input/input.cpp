@@ -12,18 +12,75 @@ namespace {
 
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "None",
-    "Space", "Backspace", "Return", "Escape", "Tab", "Delete",
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8",
+    "Space",
+    "Backspace",
+    "Return",
+    "Escape",
+    "Tab",
+    "Delete",
+    "LeftShift",
+    "RightShift",
+    "LeftControl",
+    "RightControl",
+    "LeftAlt",
+    "RightAlt",
+    "UpArrow",
+    "DownArrow",
+    "LeftArrow",
+    "RightArrow",
+    "Alpha0",
+    "Alpha1",
+    "Alpha2",
+    "Alpha3",
+    "Alpha4",
+    "Alpha5",
+    "Alpha6",
+    "Alpha7",
+    "Alpha8",
     "Alpha9",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "A",
+    "B",
+    "C",
+    "D",
+    "E",
+    "F",
+    "G",
+    "H",
+    "I",
+    "J",
+    "K",
+    "L",
+    "M",
+    "N",
+    "O",
+    "P",
+    "Q",
+    "R",
+    "S",
+    "T",
+    "U",
+    "V",
+    "W",
+    "X",
+    "Y",
+    "Z",
+    "F1",
+    "F2",
+    "F3",
+    "F4",
+    "F5",
+    "F6",
+    "F7",
+    "F8",
+    "F9",
+    "F10",
+    "F11",
+    "F12",
 };
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
             std::tolower(static_cast<unsigned char>(b[i])))
@@ -46,17 +103,23 @@ std::string_view KeyName(Key key) {
 
 std::optional<Key> KeyFromName(std::string_view name) {
     for (int i = 1; i < kKeyCount; ++i)
-        if (EqualsIgnoreCase(kKeyNames[static_cast<size_t>(i)], name)) return static_cast<Key>(i);
+        if (EqualsIgnoreCase(kKeyNames[static_cast<size_t>(i)], name))
+            return static_cast<Key>(i);
     return std::nullopt;
 }
 
 std::string_view TouchPhaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Canceled: return "Canceled";
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Canceled:
+            return "Canceled";
     }
     return "Began";
 }
@@ -109,7 +172,8 @@ Touch Input::GetTouch(int index) {
     const std::vector<Touch>& list = touches();
     assert(index >= 0 && index < static_cast<int>(list.size()) &&
            "Input::GetTouch: index out of range (check touchCount first)");
-    if (index < 0 || index >= static_cast<int>(list.size())) return Touch{};
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return Touch{};
     return list[static_cast<size_t>(index)];
 }
 const std::vector<Touch>& Input::touches() {

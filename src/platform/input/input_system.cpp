@@ -10,8 +10,12 @@
 namespace bb {
 namespace {
 
-bool ValidKey(Key key) { return key > Key::None && key < Key::Count; }
-bool ValidButton(int button) { return button >= 0 && button < kMouseButtonCount; }
+bool ValidKey(Key key) {
+    return key > Key::None && key < Key::Count;
+}
+bool ValidButton(int button) {
+    return button >= 0 && button < kMouseButtonCount;
+}
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -22,8 +26,8 @@ bool Contains(const std::vector<int>& list, int value) {
 
 void InputFeed::PressKey(Key key) {
     if (!ValidKey(key)) {
-        Log::Warning(fmt::format("Input: ignored a press of an unknown key ({})",
-                                 static_cast<int>(key)));
+        Log::Warning(
+            fmt::format("Input: ignored a press of an unknown key ({})", static_cast<int>(key)));
         return;
     }
     Push({Kind::KeyPress, static_cast<int>(key)});
@@ -31,8 +35,8 @@ void InputFeed::PressKey(Key key) {
 
 void InputFeed::ReleaseKey(Key key) {
     if (!ValidKey(key)) {
-        Log::Warning(fmt::format("Input: ignored a release of an unknown key ({})",
-                                 static_cast<int>(key)));
+        Log::Warning(
+            fmt::format("Input: ignored a release of an unknown key ({})", static_cast<int>(key)));
         return;
     }
     Push({Kind::KeyRelease, static_cast<int>(key)});
@@ -56,7 +60,9 @@ void InputFeed::MouseUp(int button, const Vector2& position) {
     Push({Kind::MouseUp, button, position});
 }
 
-void InputFeed::MouseMove(const Vector2& position) { Push({Kind::MouseMove, 0, position}); }
+void InputFeed::MouseMove(const Vector2& position) {
+    Push({Kind::MouseMove, 0, position});
+}
 void InputFeed::PushTouch(Kind kind, int fingerId, const Vector2& position) {
     if (fingerId < 0) {
         Log::Warning(fmt::format("Input: ignored a touch of finger {} (finger ids are 0 or more)",
@@ -74,33 +80,41 @@ void InputFeed::TouchMove(int fingerId, const Vector2& position) {
 void InputFeed::TouchUp(int fingerId, const Vector2& position) {
     PushTouch(Kind::TouchUp, fingerId, position);
 }
-void InputFeed::TouchCancel(int fingerId) { PushTouch(Kind::TouchCancel, fingerId, Vector2{0.f}); }
-void InputFeed::ReleaseAll() { Push({Kind::ReleaseAll}); }
+void InputFeed::TouchCancel(int fingerId) {
+    PushTouch(Kind::TouchCancel, fingerId, Vector2{0.f});
+}
+void InputFeed::ReleaseAll() {
+    Push({Kind::ReleaseAll});
+}
 
 // ---- InputSystem --------------------------------------------------------------------------------
 
 void InputSystem::EnsureFrame() {
     const std::int64_t now = Time::frameCount();
-    if (now == frame_) return;
+    if (now == frame_)
+        return;
     frame_ = now;
     NewFrame();
 }
 
 bool InputSystem::anyKey() const {
     for (const Control& k : keys_)
-        if (k.held) return true;
+        if (k.held)
+            return true;
     return false;
 }
 
 bool InputSystem::anyKeyDown() const {
     for (const Control& k : keys_)
-        if (k.down) return true;
+        if (k.down)
+            return true;
     return false;
 }
 
 Touch* InputSystem::FindTouch(int fingerId) {
     for (Touch& t : touches_)
-        if (t.fingerId == fingerId) return &t;
+        if (t.fingerId == fingerId)
+            return &t;
     return nullptr;
 }
 
@@ -145,14 +159,17 @@ void InputSystem::NewFrame() {
                 if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
                     fingers.push_back(t.fingerId);
             for (int f : fingersWaiting_)
-                if (!Contains(fingers, f)) fingers.push_back(f);
+                if (!Contains(fingers, f))
+                    fingers.push_back(f);
             for (int f : fingers)
                 releases.push_back({InputFeed::Kind::TouchCancel, f, Vector2{0.f}, 1});
             for (const auto& r : releases)
-                if (!Apply(r)) deferred_.push_back(r);
+                if (!Apply(r))
+                    deferred_.push_back(r);
             continue;
         }
-        if (!Apply(e)) deferred_.push_back(e);
+        if (!Apply(e))
+            deferred_.push_back(e);
     }
 }
 
@@ -166,13 +183,15 @@ bool InputSystem::Apply(const InputFeed::Event& e) {
                 // A second change of the same key waits for the next frame (and so does every
                 // later event of that key, to keep their order).
                 const bool changes = (e.kind == Kind::KeyPress) != keys_[k].held;
-                if (!changes && !keysWaiting_[k]) return true;  // no change: nothing to wait for
+                if (!changes && !keysWaiting_[k])
+                    return true;  // no change: nothing to wait for
                 keysWaiting_[k] = true;
                 return false;
             }
             Control& c = keys_[k];
             const bool press = e.kind == Kind::KeyPress;
-            if (c.held == press) return true;  // a repeat press or a stray release
+            if (c.held == press)
+                return true;  // a repeat press or a stray release
             c.held = press;
             (press ? c.down : c.up) = true;
             keyChanged_[k] = true;
@@ -193,7 +212,8 @@ bool InputSystem::Apply(const InputFeed::Event& e) {
             mousePosition_ = e.position;
             Control& c = mouse_[b];
             const bool press = e.kind == Kind::MouseDown;
-            if (c.held == press) return true;
+            if (c.held == press)
+                return true;
             c.held = press;
             (press ? c.down : c.up) = true;
             buttonChanged_[b] = true;
@@ -208,7 +228,8 @@ bool InputSystem::Apply(const InputFeed::Event& e) {
         case Kind::TouchCancel: {
             const int finger = e.code;
             const bool quiet = e.extra != 0;  // generated by ReleaseAll
-            if (Contains(fingersWaiting_, finger)) return false;
+            if (Contains(fingersWaiting_, finger))
+                return false;
             Touch* t = FindTouch(finger);
             const bool live =
                 t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled;
@@ -225,7 +246,8 @@ bool InputSystem::Apply(const InputFeed::Event& e) {
                 }
                 t->deltaPosition += e.position - t->position;
                 t->position = e.position;
-                if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+                if (t->phase == TouchPhase::Stationary)
+                    t->phase = TouchPhase::Moved;
                 return true;
             }
             if (e.kind == Kind::TouchDown) {
@@ -244,8 +266,8 @@ bool InputSystem::Apply(const InputFeed::Event& e) {
             // Up or cancel.
             if (!live) {
                 if (!quiet)
-                    Log::Warning(fmt::format(
-                        "Input: ignored finger {} going up, which is not down", finger));
+                    Log::Warning(fmt::format("Input: ignored finger {} going up, which is not down",
+                                             finger));
                 return true;
             }
             if (changed) {  // it went down in this frame: up in the next one

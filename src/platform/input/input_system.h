@@ -33,8 +33,16 @@ public:
 private:
     friend class InputSystem;
     enum class Kind : std::uint8_t {
-        KeyPress, KeyRelease, MouseDown, MouseUp, MouseMove,
-        TouchDown, TouchMove, TouchUp, TouchCancel, ReleaseAll
+        KeyPress,
+        KeyRelease,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        ReleaseAll
     };
     struct Event {
         Kind kind;
@@ -71,9 +79,7 @@ public:
     bool anyKeyDown() const;
 
     bool GetMouseButton(int button) const { return ValidButton(button) && mouse_[button].held; }
-    bool GetMouseButtonDown(int button) const {
-        return ValidButton(button) && mouse_[button].down;
-    }
+    bool GetMouseButtonDown(int button) const { return ValidButton(button) && mouse_[button].down; }
     bool GetMouseButtonUp(int button) const { return ValidButton(button) && mouse_[button].up; }
     const Vector2& mousePosition() const { return mousePosition_; }
 

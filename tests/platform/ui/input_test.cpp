@@ -48,7 +48,8 @@ TEST_F(InputTest, KeyEdgesLastExactlyOneFrame) {
         {"tap between two frames", {{'p', 'r'}, {}, {}}, {"HD-", "--U", "---"}},
         {"repeat presses are one press", {{'p', 'p'}, {'p'}, {'r'}}, {"HD-", "H--", "--U"}},
         {"stray release does nothing", {{'r'}, {}}, {"---", "---"}},
-        {"press, release, press in one gap", {{'p', 'r', 'p'}, {}, {}, {'r'}},
+        {"press, release, press in one gap",
+         {{'p', 'r', 'p'}, {}, {}, {'r'}},
          {"HD-", "--U", "HD-", "--U"}},
     };
     for (const Case& c : cases) {
@@ -58,7 +59,8 @@ TEST_F(InputTest, KeyEdgesLastExactlyOneFrame) {
         rt.Tick(0.02f);
         std::vector<std::string> got;
         for (const auto& frame : c.pushes) {
-            for (char p : frame) (p == 'p' ? feed.PressKey(Key::Space) : feed.ReleaseKey(Key::Space));
+            for (char p : frame)
+                (p == 'p' ? feed.PressKey(Key::Space) : feed.ReleaseKey(Key::Space));
             got.push_back(KeyFrame(Key::Space));
         }
         EXPECT_EQ(got, c.expected);

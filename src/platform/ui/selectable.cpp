@@ -1,0 +1,43 @@
+#include "platform/ui/selectable.h"
+
+#include "platform/core/game_object.h"
+#include "platform/ui/rect_transform.h"
+
+namespace bb {
+
+void Selectable::SetInteractable(bool value) {
+    interactable = value;
+    if (!value)
+        ReleasePress();
+}
+
+bool Selectable::IsInteractable() const {
+    return interactable && isActiveAndEnabled();
+}
+
+Color Selectable::currentTint() const {
+    if (!IsInteractable())
+        return disabledColor;
+    return isPressed() ? pressedColor : normalColor;
+}
+
+RectTransform* Selectable::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
+
+void Selectable::OnPointerDown(const PointerEvent& event) {
+    if (!IsInteractable() || pressedPointer_ != kNoPointer)
+        return;
+    pressedPointer_ = event.pointerId;
+}
+
+void Selectable::OnPointerUp(const PointerEvent& event) {
+    if (event.pointerId == pressedPointer_)
+        ReleasePress();
+}
+
+void Selectable::OnDisable() {
+    ReleasePress();
+}
+
+}  // namespace bb
