@@ -72,6 +72,9 @@ public:
     // The same calls with their targets remapped into a copied hierarchy.
     void CopyBoundCallsFrom(const ResponseListBase& from, const CloneContext& ctx);
 
+    // Expires when the list is destroyed (for holders that keep plain pointers to lists).
+    std::weak_ptr<const bool> lifetime() const { return alive_; }
+
     void RemoveListener(ListenerId id);
     void RemoveAllListeners();
     int listenerCount() const;
