@@ -477,6 +477,7 @@ public:
     }
 
     const RenderStats& stats() const override { return stats_; }
+    void Finish() override { glFinish(); }
 
 private:
     // instanceAttributes: how many per-instance vec4 attributes follow the vertex ones.

@@ -24,6 +24,8 @@ public:
     virtual Image DrawToImage(const RenderFrame& frame, int width, int height) = 0;
     // Reads back what `framebuffer` holds.
     virtual Image ReadPixels(unsigned framebuffer, int width, int height) = 0;
+    // Waits until every command given so far has been carried out.
+    virtual void Finish() = 0;
     // Figures of the last Draw.
     virtual const RenderStats& stats() const = 0;
     // Multisampling of the world (1 = off); the backend falls back to 1 when unsupported.

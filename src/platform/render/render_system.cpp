@@ -95,6 +95,11 @@ bool RenderSystem::DrawNow() {
     return true;
 }
 
+void RenderSystem::Finish() {
+    if (hasContext() && context_->MakeCurrent())
+        backend_->Finish();
+}
+
 Image RenderSystem::ReadPixels() {
     if (!hasContext() || !context_->MakeCurrent())
         return {};

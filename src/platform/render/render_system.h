@@ -32,6 +32,8 @@ public:
     void LateFrame() override;
     // Draws the loaded scenes to the attached context and presents them; false without one.
     bool DrawNow();
+    // Waits until the attached context has carried out everything drawn so far.
+    void Finish();
     // What the attached context shows (empty without one).
     Image ReadPixels();
     // Draws the loaded scenes at width × height into an image: with the attached context, or
