@@ -78,7 +78,7 @@ void RenderSystem::LateFrame() {
     DrawNow();
 }
 
-bool RenderSystem::DrawNow() {
+bool RenderSystem::DrawNow(bool present) {
     if (!hasContext())
         return false;
     if (!context_->MakeCurrent())
@@ -91,7 +91,8 @@ bool RenderSystem::DrawNow() {
     backend_->Draw(frame_, context_->framebuffer(), w, h);
     stats_ = backend_->stats();
     extraParticles_.clear();
-    context_->Present();
+    if (present)
+        context_->Present();
     return true;
 }
 

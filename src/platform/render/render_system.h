@@ -30,8 +30,9 @@ public:
     bool hasContext() const { return context_ != nullptr && backend_ != nullptr; }
 
     void LateFrame() override;
-    // Draws the loaded scenes to the attached context and presents them; false without one.
-    bool DrawNow();
+    // Draws the loaded scenes to the attached context and (when asked) presents them; false
+    // without a context.
+    bool DrawNow(bool present = true);
     // Waits until the attached context has carried out everything drawn so far.
     void Finish();
     // What the attached context shows (empty without one).

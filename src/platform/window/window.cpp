@@ -1,0 +1,337 @@
+#include "platform/window/window.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include <GLFW/glfw3.h>
+
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/input/input_system.h"
+#include "platform/render/screen.h"
+
+namespace bb {
+namespace {
+
+std::string& LastGlfwError() {
+    static std::string text;
+    return text;
+}
+
+void OnGlfwError(int code, const char* description) {
+    LastGlfwError() = std::string(description ? description : "unknown") + " (GLFW error " +
+                      std::to_string(code) + ")";
+}
+
+int& GlfwUsers() {
+    static int users = 0;
+    return users;
+}
+
+// Starts GLFW for the first user; false with the reason when it cannot start.
+bool AcquireGlfw(std::string* why) {
+    if (GlfwUsers() > 0) {
+        ++GlfwUsers();
+        return true;
+    }
+    glfwSetErrorCallback(OnGlfwError);
+    LastGlfwError().clear();
+    if (!glfwInit()) {
+        if (why)
+            *why = "no display: " +
+                   (LastGlfwError().empty() ? "GLFW failed to start" : LastGlfwError());
+        return false;
+    }
+    GlfwUsers() = 1;
+    return true;
+}
+
+void ReleaseGlfw() {
+    if (GlfwUsers() > 0 && --GlfwUsers() == 0)
+        glfwTerminate();
+}
+
+Key KeyFromGlfw(int key) {
+    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (key - GLFW_KEY_A));
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9)
+        return static_cast<Key>(static_cast<int>(Key::Alpha0) + (key - GLFW_KEY_0));
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (key - GLFW_KEY_F1));
+    switch (key) {
+        case GLFW_KEY_SPACE:
+            return Key::Space;
+        case GLFW_KEY_BACKSPACE:
+            return Key::Backspace;
+        case GLFW_KEY_ENTER:
+            return Key::Return;
+        case GLFW_KEY_KP_ENTER:
+            return Key::Return;
+        case GLFW_KEY_ESCAPE:
+            return Key::Escape;
+        case GLFW_KEY_TAB:
+            return Key::Tab;
+        case GLFW_KEY_DELETE:
+            return Key::Delete;
+        case GLFW_KEY_LEFT_SHIFT:
+            return Key::LeftShift;
+        case GLFW_KEY_RIGHT_SHIFT:
+            return Key::RightShift;
+        case GLFW_KEY_LEFT_CONTROL:
+            return Key::LeftControl;
+        case GLFW_KEY_RIGHT_CONTROL:
+            return Key::RightControl;
+        case GLFW_KEY_LEFT_ALT:
+            return Key::LeftAlt;
+        case GLFW_KEY_RIGHT_ALT:
+            return Key::RightAlt;
+        case GLFW_KEY_UP:
+            return Key::UpArrow;
+        case GLFW_KEY_DOWN:
+            return Key::DownArrow;
+        case GLFW_KEY_LEFT:
+            return Key::LeftArrow;
+        case GLFW_KEY_RIGHT:
+            return Key::RightArrow;
+        default:
+            return Key::None;
+    }
+}
+
+}  // namespace
+
+struct Window::Impl {
+    GLFWwindow* window = nullptr;
+    InputFeed* feed = nullptr;
+    bool gles = false;
+    bool mouseAsTouch = true;
+    bool touching = false;  // finger 0 is down (mouseAsTouch)
+
+    // Cursor position in drawable pixels from the bottom-left.
+    Vector2 ToScreen(double x, double y) const {
+        int ww = 1, wh = 1, fw = 1, fh = 1;
+        glfwGetWindowSize(window, &ww, &wh);
+        glfwGetFramebufferSize(window, &fw, &fh);
+        float sx = static_cast<float>(fw) / static_cast<float>(ww > 0 ? ww : 1);
+        float sy = static_cast<float>(fh) / static_cast<float>(wh > 0 ? wh : 1);
+        return {static_cast<float>(x) * sx, static_cast<float>(fh) - static_cast<float>(y) * sy};
+    }
+    Vector2 Cursor() const {
+        double x = 0.0, y = 0.0;
+        glfwGetCursorPos(window, &x, &y);
+        return ToScreen(x, y);
+    }
+
+    static Impl& Of(GLFWwindow* w) { return *static_cast<Impl*>(glfwGetWindowUserPointer(w)); }
+
+    static void OnKey(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
+        Impl& self = Of(w);
+        Key k = KeyFromGlfw(key);
+        if (!self.feed || k == Key::None || action == GLFW_REPEAT)
+            return;
+        if (action == GLFW_PRESS)
+            self.feed->PressKey(k);
+        else
+            self.feed->ReleaseKey(k);
+    }
+
+    static void OnButton(GLFWwindow* w, int button, int action, int /*mods*/) {
+        Impl& self = Of(w);
+        if (!self.feed)
+            return;
+        int index = button == GLFW_MOUSE_BUTTON_LEFT     ? 0
+                    : button == GLFW_MOUSE_BUTTON_RIGHT  ? 1
+                    : button == GLFW_MOUSE_BUTTON_MIDDLE ? 2
+                                                         : -1;
+        if (index < 0)
+            return;
+        Vector2 at = self.Cursor();
+        if (index == 0 && self.mouseAsTouch) {
+            if (action == GLFW_PRESS && !self.touching) {
+                self.touching = true;
+                self.feed->TouchDown(0, at);
+            } else if (action == GLFW_RELEASE && self.touching) {
+                self.touching = false;
+                self.feed->TouchUp(0, at);
+            }
+            return;
+        }
+        if (action == GLFW_PRESS)
+            self.feed->MouseDown(index, at);
+        else
+            self.feed->MouseUp(index, at);
+    }
+
+    static void OnCursor(GLFWwindow* w, double x, double y) {
+        Impl& self = Of(w);
+        if (!self.feed)
+            return;
+        Vector2 at = self.ToScreen(x, y);
+        self.feed->MouseMove(at);
+        if (self.touching)
+            self.feed->TouchMove(0, at);
+    }
+
+    static void OnFocus(GLFWwindow* w, int focused) {
+        Impl& self = Of(w);
+        if (focused || !self.feed)
+            return;
+        // Keys and buttons released while the window is not looking would stay held.
+        self.touching = false;
+        self.feed->ReleaseAll();
+    }
+
+    static void OnFramebufferSize(GLFWwindow* /*w*/, int width, int height) {
+        Screen::SetSize(width, height);
+    }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Window::~Window() {
+    if (impl_->window)
+        glfwDestroyWindow(impl_->window);
+    ReleaseGlfw();
+}
+
+bool Window::DisplayAvailable(std::string* why) {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        if (why)
+            *why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+    if (!AcquireGlfw(why))
+        return false;
+    ReleaseGlfw();
+    return true;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    std::string why;
+    if (!DisplayAvailable(&why) || !AcquireGlfw(&why)) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->mouseAsTouch = options.mouseAsTouch;
+    auto open = [&](bool gles) {
+        glfwDefaultWindowHints();
+        glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
+        glfwWindowHint(GLFW_VISIBLE, options.visible ? GLFW_TRUE : GLFW_FALSE);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        if (gles) {
+            glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+            glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        } else {
+            glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+            glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+            glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+            glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+        }
+        // The renderer multisamples into a buffer of its own; the window needs no samples.
+        glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        LastGlfwError().clear();
+        impl->window = glfwCreateWindow(options.width, options.height, options.title.c_str(),
+                                        nullptr, nullptr);
+        impl->gles = gles;
+        return impl->window != nullptr;
+    };
+    if (!open(false)) {
+        std::string desktop = LastGlfwError();
+        if (!open(true)) {
+            if (error)
+                *error = "the window could not be opened: OpenGL 3.3 core: " + desktop +
+                         "; OpenGL ES 3.0: " + LastGlfwError();
+            ReleaseGlfw();
+            return nullptr;
+        }
+    }
+    GLFWwindow* w = impl->window;
+    glfwSetWindowUserPointer(w, impl.get());
+    glfwMakeContextCurrent(w);
+    glfwSwapInterval(options.vsync ? 1 : 0);
+    glfwSetKeyCallback(w, Impl::OnKey);
+    glfwSetMouseButtonCallback(w, Impl::OnButton);
+    glfwSetCursorPosCallback(w, Impl::OnCursor);
+    glfwSetWindowFocusCallback(w, Impl::OnFocus);
+    glfwSetFramebufferSizeCallback(w, Impl::OnFramebufferSize);
+    int fw = 0, fh = 0;
+    glfwGetFramebufferSize(w, &fw, &fh);
+    Screen::SetSize(fw, fh);
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+void Window::SetInputFeed(InputFeed* feed) {
+    impl_->feed = feed;
+    impl_->touching = false;
+}
+
+void Window::PollEvents() {
+    glfwPollEvents();
+}
+void Window::WaitEvents(double seconds) {
+    glfwWaitEventsTimeout(seconds);
+}
+bool Window::shouldClose() const {
+    return glfwWindowShouldClose(impl_->window) != 0;
+}
+void Window::RequestClose() {
+    glfwSetWindowShouldClose(impl_->window, GLFW_TRUE);
+}
+
+int Window::windowWidth() const {
+    int w = 0, h = 0;
+    glfwGetWindowSize(impl_->window, &w, &h);
+    return w;
+}
+int Window::windowHeight() const {
+    int w = 0, h = 0;
+    glfwGetWindowSize(impl_->window, &w, &h);
+    return h;
+}
+void Window::SetTitle(const std::string& title) {
+    glfwSetWindowTitle(impl_->window, title.c_str());
+}
+
+bool Window::MakeCurrent() {
+    glfwMakeContextCurrent(impl_->window);
+    return true;
+}
+int Window::width() const {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(impl_->window, &w, &h);
+    return w;
+}
+int Window::height() const {
+    int w = 0, h = 0;
+    glfwGetFramebufferSize(impl_->window, &w, &h);
+    return h;
+}
+bool Window::isGles() const {
+    return impl_->gles;
+}
+void Window::Present() {
+    glfwSwapBuffers(impl_->window);
+}
+
+void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>& keepGoing) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    float delta = 1.f / 60.f;
+    while (!window.shouldClose() && !runtime.quitRequested() && (!keepGoing || keepGoing())) {
+        // A minimised window shows nothing and does not wait for the display: sleep instead.
+        if (window.width() <= 0 || window.height() <= 0)
+            window.WaitEvents(0.05);
+        else
+            window.PollEvents();
+        runtime.Tick(delta);
+        Clock::time_point now = Clock::now();
+        delta = std::chrono::duration<float>(now - last).count();
+        last = now;
+    }
+}
+
+}  // namespace bb
