@@ -1,5 +1,8 @@
 #include "data/tutorial_so.h"
 
+#include "events/game_event.h"
+#include "platform/reflect/type_registry.h"
+
 bool ConversationBlock::TrackIndex() {
     ++currentIndex;
     if (currentIndex < static_cast<int>(tutorialInstructions.size())) {
@@ -7,4 +10,17 @@ bool ConversationBlock::TrackIndex() {
     }
     currentIndex = 0;
     return true;
+}
+
+void RegisterTutorialSO(bb::TypeRegistry& registry) {
+    registry.Record<ConversationBlock>("ConversationBlock")
+        .Field("eventToBeTriggered", &ConversationBlock::eventToBeTriggered)
+        .Field("randomiseText", &ConversationBlock::randomiseText)
+        .Field("currentIndex", &ConversationBlock::currentIndex)
+        .Field("probability", &ConversationBlock::probability)
+        .Field("tutorialInstructions", &ConversationBlock::tutorialInstructions)
+        .Operation("TrackIndex", &ConversationBlock::TrackIndex);
+    registry.Class<TutorialSO, bb::DataAsset>("TutorialSO")
+        .Field("conversations", &TutorialSO::conversations)
+        .Field("isTutorialFinshed", &TutorialSO::isTutorialFinshed);
 }

@@ -6,6 +6,10 @@
 
 #include "platform/core/data_asset.h"
 
+namespace bb {
+class TypeRegistry;
+}
+
 class GameEvent;
 
 // One conversation: its lines in order and the line shown now. A plain record inside TutorialSO.
@@ -26,3 +30,6 @@ public:
     std::vector<ConversationBlock> conversations;  // one per level, indexed by the level id
     bool isTutorialFinshed = false;
 };
+
+// Registers ConversationBlock and TutorialSO.
+void RegisterTutorialSO(bb::TypeRegistry& registry);

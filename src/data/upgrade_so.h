@@ -6,8 +6,9 @@
 #include "platform/core/data_asset.h"
 
 namespace bb {
+class TypeRegistry;
 class Sprite;
-}
+}  // namespace bb
 
 class UpgradeSO : public bb::DataAsset {
 public:
@@ -16,3 +17,5 @@ public:
     std::string upgradeDescription;
     int index = 0;
 };
+
+void RegisterUpgradeSO(bb::TypeRegistry& registry);

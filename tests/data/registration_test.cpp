@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "data/currency_so.h"
+#include "data/data_types.h"
 #include "data/level_so.h"
 #include "data/player_so.h"
 #include "data/suction_device_so.h"
+#include "data/tutorial_so.h"
 #include "platform/content/texture.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/store/store.h"
@@ -17,10 +19,7 @@ class DataRegistration : public ::testing::Test {
 protected:
     void SetUp() override {
         bb::RegisterCoreTypes(registry);
-        RegisterPlayerSO(registry);
-        RegisterCurrencySO(registry);
-        RegisterSuctionDeviceSO(registry);
-        RegisterLevelSO(registry);
+        RegisterDataTypes(registry);
     }
 
     template <typename T>
@@ -99,6 +98,37 @@ TEST_F(DataRegistration, LevelReferencesOnlyAcceptTheirKindAndInstructionsAreBin
     EXPECT_EQ(*text.value().AsString(), "Place all  5 chicks into the coop");
     EXPECT_TRUE(registry.Call(*level, "UnlockLevel").ok());
     EXPECT_FALSE(level->isUnlocked);
+}
+
+TEST_F(DataRegistration, EveryDataTypeIsRegisteredAsAnAssetOrARecord) {
+    for (const char* name : {"LevelSO", "PlayerSO", "CurrencySO", "SuctionDeviceSO", "EggBasketSO",
+                             "CollectibleSO", "UpgradeSO", "TutorialSO"}) {
+        const bb::TypeInfo* info = registry.Find(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->category(), bb::TypeCategory::Asset) << name;
+        EXPECT_TRUE(info->canCreate()) << name;
+    }
+    const bb::TypeInfo* block = registry.Find("ConversationBlock");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->category(), bb::TypeCategory::Record);
+}
+
+// Conversations set by name start from a block's own defaults for the fields they leave out.
+TEST_F(DataRegistration, ConversationsSetByNameKeepTheBlockDefaults) {
+    auto tutorial = Create<TutorialSO>("TutorialSO");
+    ASSERT_TRUE(tutorial);
+    bb::ValueRecord block{
+        {"tutorialInstructions", bb::ValueList{bb::Value("one"), bb::Value("two")}},
+        {"currentIndex", 1}};
+    ASSERT_TRUE(
+        registry.SetField(*tutorial, "conversations", bb::ValueList{bb::Value(block)}).ok());
+    ASSERT_EQ(tutorial->conversations.size(), 1u);
+    const ConversationBlock& b = tutorial->conversations[0];
+    EXPECT_EQ(b.currentIndex, 1);
+    EXPECT_TRUE(b.randomiseText);
+    EXPECT_FLOAT_EQ(b.probability, 1.f);
+    EXPECT_EQ(b.eventToBeTriggered, nullptr);
+    EXPECT_EQ(b.tutorialInstructions, (std::vector<std::string>{"one", "two"}));
 }
 
 }  // namespace

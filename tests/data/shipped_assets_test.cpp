@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "data/currency_so.h"
+#include "data/data_types.h"
 #include "data/egg_basket_so.h"
 #include "data/player_so.h"
 #include "data/suction_device_so.h"
+#include "data/tutorial_so.h"
 #include "platform/content/asset_database.h"
 #include "platform/reflect/type_registry.h"
 
@@ -17,10 +19,7 @@ protected:
     ShippedAssets() : db(std::filesystem::path(BB_SOURCE_DIR) / "content", registry) {
         bb::RegisterCoreTypes(registry);
         bb::RegisterContentTypes(registry);
-        RegisterPlayerSO(registry);
-        RegisterCurrencySO(registry);
-        RegisterSuctionDeviceSO(registry);
-        RegisterEggBasketSO(registry);
+        RegisterDataTypes(registry);
     }
 
     template <typename T>
@@ -54,6 +53,17 @@ TEST_F(ShippedAssets, PlayerAssetsLoad) {
     EXPECT_GT(device->offloadRate, 0);
     EXPECT_TRUE(Load<CurrencySO>("player/CurrencySO"));
     EXPECT_TRUE(Load<EggBasketSO>("player/EggBasketSO"));
+}
+
+TEST_F(ShippedAssets, TutorialHasALineAtEveryBlocksCurrentIndex) {
+    TutorialSO* tutorial = Load<TutorialSO>("tutorial/TutorialSO");
+    ASSERT_TRUE(tutorial);
+    ASSERT_FALSE(tutorial->conversations.empty());
+    for (const ConversationBlock& block : tutorial->conversations) {
+        ASSERT_GE(block.currentIndex, 0);
+        ASSERT_LT(block.currentIndex, static_cast<int>(block.tutorialInstructions.size()));
+        EXPECT_FALSE(block.tutorialInstructions[block.currentIndex].empty());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "data/data_types.h"
+
+#include "data/collectible_so.h"
+#include "data/currency_so.h"
+#include "data/egg_basket_so.h"
+#include "data/level_so.h"
+#include "data/player_so.h"
+#include "data/suction_device_so.h"
+#include "data/tutorial_so.h"
+#include "data/upgrade_so.h"
+
+void RegisterDataTypes(bb::TypeRegistry& registry) {
+    RegisterLevelSO(registry);
+    RegisterPlayerSO(registry);
+    RegisterCurrencySO(registry);
+    RegisterSuctionDeviceSO(registry);
+    RegisterEggBasketSO(registry);
+    RegisterCollectibleSO(registry);
+    RegisterUpgradeSO(registry);
+    RegisterTutorialSO(registry);
+}
