@@ -24,6 +24,8 @@ constexpr float kSearchExtents[3] = {2.f, 4.f, 2.f};
 constexpr float kArriveTolerance = 0.05f;
 // Below this speed an agent keeps its facing.
 constexpr float kTurnMinSpeed = 0.1f;
+// Facing within about a tenth of a degree of the way it walks counts as facing it.
+constexpr float kFacingCos = 0.999998f;
 // Pathfinding limits of the queries the system answers itself.
 constexpr int kQueryNodes = 4096;
 constexpr int kMaxPathPolys = 1024;
@@ -172,7 +174,10 @@ struct NavigationSystem::Impl {
         }
         if (a.updateRotation && dt > 0.f) {
             Vector3 flat{ca->vel[0], 0.f, ca->vel[2]};
-            if (glm::dot(flat, flat) > kTurnMinSpeed * kTurnMinSpeed) {
+            const float speed2 = glm::dot(flat, flat);
+            // Most frames an agent already faces its way; those need no turn.
+            if (speed2 > kTurnMinSpeed * kTurnMinSpeed &&
+                glm::dot(flat, t->forward()) < kFacingCos * std::sqrt(speed2)) {
                 Quaternion want = LookRotation(flat, vec3::up);
                 t->SetRotation(RotateTowards(t->rotation(), want, a.angularSpeed * dt));
             }
