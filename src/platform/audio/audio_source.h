@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/core/component.h"
 
 namespace bb {
-
-class AudioClip;
-class AudioMixerGroup;
 
 // Sources keep time with real (unscaled) time, so game pauses and slow motion do not stretch
 // sounds; the listener pause holds them. A clip takes length ÷ |pitch| seconds to play. Disabling

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "platform/ui/graphic.h"
+#include "platform/ui/sprite.h"
 
 namespace bb {
-
-class Sprite;
 
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
