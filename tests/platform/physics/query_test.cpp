@@ -1,0 +1,136 @@
+// Sphere overlaps and ray casts: radii, layer masks, triggers, result order, body parts.
+#include "physics_fixture.h"
+
+namespace bb::testing {
+namespace {
+
+// Ground (top at y 0, layer 0), Crate (unit box at x 3, layer 9), Ball (x −3, layer 10),
+// Zone (trigger box of size 2 at z 5, layer 11), Pill (upright capsule at z −4, layer 9).
+class Queries : public PhysicsTest {
+protected:
+    void SetUp() override {
+        Box(Make("Ground", {0.f, -0.5f, 0.f}), {20.f, 1.f, 20.f});
+        GameObject* crate = Make("Crate", {3.f, 0.5f, 0.f});
+        crate->SetLayer(9);
+        Box(crate, {1.f, 1.f, 1.f});
+        GameObject* ball = Make("Ball", {-3.f, 0.5f, 0.f});
+        ball->SetLayer(10);
+        Sphere(ball, 0.5f);
+        GameObject* zone = Make("Zone", {0.f, 1.f, 5.f});
+        zone->SetLayer(11);
+        Box(zone, {2.f, 2.f, 2.f}, true);
+        GameObject* pill = Make("Pill", {0.f, 1.f, -4.f});
+        pill->SetLayer(9);
+        auto* capsule = pill->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.5f);
+        capsule->SetHeight(2.f);
+    }
+};
+
+constexpr LayerMask kAll = LayerMask::Everything();
+constexpr LayerMask Layers(std::initializer_list<int> layers) {
+    LayerMask m = LayerMask::Nothing();
+    for (int l : layers) m.bits |= 1u << l;
+    return m;
+}
+
+struct OverlapCase {
+    const char* name;
+    Vector3 center;
+    float radius;
+    LayerMask mask;
+    bool includeTriggers;
+    std::vector<std::string> expected;
+};
+
+const OverlapCase kOverlapCases[] = {
+    {"InsideABox", {3.f, 0.5f, 0.f}, 0.1f, kAll, true, {"Crate"}},
+    {"JustShortOfAFace", {2.4f, 0.5f, 0.f}, 0.09f, kAll, true, {}},
+    {"JustReachingPastAFace", {2.4f, 0.5f, 0.f}, 0.11f, kAll, true, {"Crate"}},
+    {"JustShortOfASphere", {-3.f, 1.5f, 0.f}, 0.49f, kAll, true, {}},
+    {"JustReachingASphere", {-3.f, 1.5f, 0.f}, 0.51f, kAll, true, {"Ball"}},
+    {"InsideACapsule", {0.f, 1.f, -4.f}, 0.1f, kAll, true, {"Pill"}},
+    {"WideSphereInCreationOrder", {0.f, 0.5f, 0.f}, 3.9f, kAll, true, {"Ground", "Crate", "Ball", "Pill"}},
+    {"OneLayer", {0.f, 0.5f, 0.f}, 3.9f, Layers({9}), true, {"Crate", "Pill"}},
+    {"TwoLayers", {0.f, 0.5f, 0.f}, 3.9f, Layers({9, 10}), true, {"Crate", "Ball", "Pill"}},
+    {"NoLayer", {0.f, 0.5f, 0.f}, 3.9f, LayerMask::Nothing(), true, {}},
+    {"TriggerIncluded", {0.f, 1.f, 5.f}, 0.5f, kAll, true, {"Zone"}},
+    {"TriggerLeftOut", {0.f, 1.f, 5.f}, 0.5f, kAll, false, {}},
+};
+
+class SphereOverlap : public Queries, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(SphereOverlap, FindsTheCollidersItTouches) {
+    const OverlapCase& c = GetParam();
+    EXPECT_EQ(NamesOf(world.OverlapSphere(c.center, c.radius, c.mask, c.includeTriggers)), c.expected);
+    EXPECT_EQ(Physics::CheckSphere(c.center, c.radius, c.mask, c.includeTriggers), !c.expected.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, SphereOverlap, ::testing::ValuesIn(kOverlapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RayCase {
+    const char* name;
+    Vector3 origin;
+    Vector3 direction;
+    float maxDistance;
+    LayerMask mask;
+    bool includeTriggers;
+    const char* expected;  // nullptr for no hit
+    float distance;
+    Vector3 normal;
+};
+
+const RayCase kRayCases[] = {
+    {"DownOntoTheGround", {1.f, 5.f, 1.f}, {0.f, -2.f, 0.f}, kInfinity, kAll, true, "Ground", 5.f, {0.f, 1.f, 0.f}},
+    {"NearestAlongTheWay", {-10.f, 0.5f, 0.f}, {1.f, 0.f, 0.f}, kInfinity, kAll, true, "Ball", 6.5f, {-1.f, 0.f, 0.f}},
+    {"MaskedLayerIsPassed", {-10.f, 0.5f, 0.f}, {1.f, 0.f, 0.f}, kInfinity, Layers({9}), true, "Crate", 12.5f, {-1.f, 0.f, 0.f}},
+    {"TooShort", {-10.f, 0.5f, 0.f}, {1.f, 0.f, 0.f}, 6.4f, kAll, true, nullptr, 0.f, {}},
+    {"TriggerHit", {0.f, 5.f, 5.f}, {0.f, -1.f, 0.f}, kInfinity, kAll, true, "Zone", 3.f, {0.f, 1.f, 0.f}},
+    {"TriggerPassed", {0.f, 5.f, 5.f}, {0.f, -1.f, 0.f}, kInfinity, kAll, false, "Ground", 5.f, {0.f, 1.f, 0.f}},
+    {"StartingInsideLeavesUnseen", {3.f, 0.5f, 0.f}, {1.f, 0.f, 0.f}, kInfinity, kAll, true, nullptr, 0.f, {}},
+    {"NoDirection", {0.f, 5.f, 0.f}, {0.f, 0.f, 0.f}, kInfinity, kAll, true, nullptr, 0.f, {}},
+};
+
+class Ray : public Queries, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(Ray, HitsTheNearestColliderItMay) {
+    const RayCase& c = GetParam();
+    RaycastHit hit;
+    bool found = Physics::Raycast(c.origin, c.direction, hit, c.maxDistance, c.mask, c.includeTriggers);
+    ASSERT_EQ(found, c.expected != nullptr);
+    if (!found) return;
+    EXPECT_EQ(hit.collider->gameObject()->name(), c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    Vector3 point = c.origin + glm::normalize(c.direction) * c.distance;
+    EXPECT_NEAR(glm::distance(hit.point, point), 0.f, 1e-3f);
+    EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, Ray, ::testing::ValuesIn(kRayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, QueriesTellTheCollidersOfOneBodyApart) {
+    GameObject* cart = Make("Cart", {0.f, 5.f, 0.f});
+    Rigidbody* rb = Body(cart, BodyKind::Dynamic);
+    Box(cart, {1.f, 1.f, 1.f});
+    GameObject* arm = ActiveScene().CreateGameObject("Arm", cart->transform());
+    arm->transform()->SetLocalPosition({3.f, 0.f, 0.f});
+    Sphere(arm, 0.5f);
+    Step();
+
+    EXPECT_EQ(NamesOf(world.OverlapSphere({3.f, 5.f, 0.f}, 0.1f)), std::vector<std::string>{"Arm"});
+    EXPECT_EQ(NamesOf(world.OverlapSphere({0.f, 5.f, 0.f}, 0.1f)), std::vector<std::string>{"Cart"});
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({3.f, 10.f, 0.f}, vec3::down, hit));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Arm");
+    EXPECT_EQ(hit.rigidbody(), rb);
+}
+
+TEST_F(PhysicsTest, QueriesSeeCollidersAddedSinceTheLastStep) {
+    Box(Make("Late", {0.f, 0.f, 0.f}), {1.f, 1.f, 1.f});
+    EXPECT_EQ(NamesOf(Physics::OverlapSphere(vec3::zero, 0.1f)), std::vector<std::string>{"Late"});
+}
+
+}  // namespace
+}  // namespace bb::testing
