@@ -41,8 +41,9 @@ public:
     Result<T*> Load(std::string_view path) {
         Result<DataAsset*> asset = LoadAsset(path);
         if (!asset) return Fail(asset.error());
-        if (auto* t = dynamic_cast<T*>(asset.value())) return t;
-        return Fail("'" + std::string(path) + "' is a " + registry_->NameOf(typeid(*asset.value())) +
+        DataAsset& loaded = *asset.value();
+        if (auto* t = dynamic_cast<T*>(&loaded)) return t;
+        return Fail("'" + std::string(path) + "' is a " + registry_->NameOf(typeid(loaded)) +
                     ", not a " + registry_->NameOf(typeid(T)));
     }
     // "egg" → templates/egg.json.

@@ -27,21 +27,21 @@ using ValueRecord = std::vector<NamedValue>;  // fields in order
 class Value {
 public:
     Value() = default;
-    Value(bool b) : data_(b) {}
-    Value(int i) : data_(i) {}
-    Value(float f) : data_(f) {}
-    Value(double d) : data_(static_cast<float>(d)) {}
-    Value(std::string s) : data_(std::move(s)) {}
-    Value(const char* s) : data_(std::string(s)) {}
-    Value(std::string_view s) : data_(std::string(s)) {}
-    Value(const Vector2& v) : data_(v) {}
-    Value(const Vector3& v) : data_(v) {}
-    Value(const Color& c) : data_(c) {}
+    Value(bool b);
+    Value(int i);
+    Value(float f);
+    Value(double d);
+    Value(std::string s);
+    Value(const char* s);
+    Value(std::string_view s);
+    Value(const Vector2& v);
+    Value(const Vector3& v);
+    Value(const Color& c);
     // A reference; an empty reference is a Reference value holding nothing.
-    Value(Object* object) : data_(Ref<Object>(object)) {}
-    Value(Ref<Object> object) : data_(std::move(object)) {}
-    Value(ValueList list) : data_(std::move(list)) {}
-    Value(ValueRecord record) : data_(std::move(record)) {}
+    Value(Object* object);
+    Value(Ref<Object> object);
+    Value(ValueList list);
+    Value(ValueRecord record);
 
     ValueKind kind() const { return static_cast<ValueKind>(data_.index()); }
     bool isNone() const { return kind() == ValueKind::None; }
@@ -76,5 +76,21 @@ struct NamedValue {
     Value value;
     friend bool operator==(const NamedValue&, const NamedValue&) = default;
 };
+
+// Defined here, where a record's fields are complete types.
+inline Value::Value(bool b) : data_(b) {}
+inline Value::Value(int i) : data_(i) {}
+inline Value::Value(float f) : data_(f) {}
+inline Value::Value(double d) : data_(static_cast<float>(d)) {}
+inline Value::Value(std::string s) : data_(std::move(s)) {}
+inline Value::Value(const char* s) : data_(std::string(s)) {}
+inline Value::Value(std::string_view s) : data_(std::string(s)) {}
+inline Value::Value(const Vector2& v) : data_(v) {}
+inline Value::Value(const Vector3& v) : data_(v) {}
+inline Value::Value(const Color& c) : data_(c) {}
+inline Value::Value(Object* object) : data_(Ref<Object>(object)) {}
+inline Value::Value(Ref<Object> object) : data_(std::move(object)) {}
+inline Value::Value(ValueList list) : data_(std::move(list)) {}
+inline Value::Value(ValueRecord record) : data_(std::move(record)) {}
 
 }  // namespace bb
