@@ -17,17 +17,23 @@ public:
 };
 
 // A box in its object's space that agents walk around: its footprint, widened by the agent
-// radius, is carved out of the surface at the next build. Switched off it carves nothing.
+// radius, is carved out of the surface at the next build. With useColliders the object's own
+// solid, enabled colliders are carved instead of the box. Switched off it carves nothing. An
+// object with a NavObstacle is never ground.
 class NavObstacle final : public Behaviour {
 public:
     Vector3 center{0.f};
     Vector3 size{1.f};
+    bool useColliders = false;
 };
 
 class NavigationSurface final : public Behaviour {
 public:
     // Ground objects on these layers count as walkable.
     LayerMask walkableMask = LayerMask::Everything();
+    // Static solid box colliders on walkableMask layers are ground too (enabled ones on active
+    // objects, not moving with a rigid body).
+    bool collectColliders = false;
     float agentRadius = 0.5f;
     float agentHeight = 1.f;
     float agentClimb = 0.4f;

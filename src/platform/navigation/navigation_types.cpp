@@ -18,9 +18,11 @@ void RegisterNavigationTypes(TypeRegistry& r) {
         .Field("size", &NavGround::size);
     r.Class<NavObstacle, Behaviour>("NavObstacle")
         .Field("center", &NavObstacle::center)
-        .Field("size", &NavObstacle::size);
+        .Field("size", &NavObstacle::size)
+        .Field("useColliders", &NavObstacle::useColliders);
     r.Class<NavigationSurface, Behaviour>("NavigationSurface")
         .Field("walkableMask", &NavigationSurface::walkableMask)
+        .Field("collectColliders", &NavigationSurface::collectColliders)
         .Field("agentRadius", &NavigationSurface::agentRadius)
         .Field("agentHeight", &NavigationSurface::agentHeight)
         .Field("agentClimb", &NavigationSurface::agentClimb)

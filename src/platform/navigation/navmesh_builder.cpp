@@ -129,15 +129,17 @@ void NavBuildInput::AddBox(const Vector3 (&corners)[8]) {
     }
 }
 
-void NavBuildInput::AddObstacleBox(const Vector3 (&corners)[8]) {
+void NavBuildInput::AddObstacle(const std::vector<Vector3>& points) {
+    if (points.empty())
+        return;
     NavObstacleShape shape;
-    shape.minY = corners[0].y;
-    shape.maxY = corners[0].y;
-    for (const Vector3& c : corners) {
+    shape.minY = points[0].y;
+    shape.maxY = points[0].y;
+    for (const Vector3& c : points) {
         shape.minY = std::min(shape.minY, c.y);
         shape.maxY = std::max(shape.maxY, c.y);
     }
-    shape.outline = HullXZ(std::vector<Vector3>(std::begin(corners), std::end(corners)));
+    shape.outline = HullXZ(points);
     if (shape.outline.size() >= 3)
         obstacles.push_back(std::move(shape));
 }

@@ -37,8 +37,9 @@ struct NavBuildInput {
     // Appends the twelve triangles of a box given by its eight corners in the order of
     // BoxCorners (bit 0: +x, bit 1: +y, bit 2: +z).
     void AddBox(const Vector3 (&corners)[8]);
-    // Appends a box's footprint as an obstacle (corners as for AddBox).
-    void AddObstacleBox(const Vector3 (&corners)[8]);
+    // Appends an obstacle covering the given points: their convex outline on x–z and their
+    // height range (the corners of a box, points around a sphere ...).
+    void AddObstacle(const std::vector<Vector3>& points);
 };
 
 // The eight corners of a box of the given centre and size, transformed by `toWorld`.
