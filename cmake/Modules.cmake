@@ -3,6 +3,10 @@
 function(bb_warnings target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC 12 reports false -Wrestrict hits inside std::string at -O2 and above.
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(BB_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()

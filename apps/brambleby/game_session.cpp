@@ -1,0 +1,73 @@
+#include "apps/brambleby/game_session.h"
+
+#include <cstdlib>
+
+#include "data/singleton_data_asset.h"
+#include "frontend/game_types.h"
+#include "platform/audio/audio_system.h"
+#include "platform/content/asset_database.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
+#include "platform/input/input_system.h"
+#include "platform/navigation/navigation_system.h"
+#include "platform/physics/physics_world.h"
+#include "platform/services/analytics.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/store.h"
+#include "platform/ui/ui_input.h"
+
+#ifndef BB_SOURCE_DIR
+#define BB_SOURCE_DIR "."
+#endif
+
+GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {}
+
+GameSession::~GameSession() {
+    // The runtime goes first: its scenes point into the systems, the content and the store.
+    runtime_.reset();
+    audio_.reset();
+    navigation_.reset();
+    physics_.reset();
+    uiInput_.reset();
+    inputSystem_.reset();
+    SingletonDataAssetSource::Use(nullptr);
+    assets_.reset();
+    if (store_) bb::Store::Use(nullptr);
+}
+
+std::filesystem::path GameSession::DefaultContentDir() {
+    if (const char* env = std::getenv("BB_CONTENT_DIR"); env && *env) return env;
+    if (std::filesystem::exists("content/scenes/build.json")) return "content";
+    return std::filesystem::path(BB_SOURCE_DIR) / "content";
+}
+
+bb::InputFeed& GameSession::input() { return inputSystem_->feed(); }
+
+bb::Result<> GameSession::Open() {
+    RegisterAllTypes(bb::TypeRegistry::Global());
+    if (options_.inMemoryStore)
+        store_ = bb::KeyValueStore::OpenInMemory();
+    else
+        store_ = bb::KeyValueStore::OpenFile(options_.dataDir.empty()
+                                                 ? bb::DefaultStorePath()
+                                                 : bb::StorePathIn(options_.dataDir));
+    bb::Store::Use(store_.get());
+    if (!options_.dataDir.empty()) bb::Analytics::SetFolder(options_.dataDir);
+    bb::Random::InitState(options_.seed);
+
+    assets_ = std::make_unique<bb::AssetDatabase>(options_.contentDir);
+    SingletonDataAssetSource::Use(assets_.get());
+    runtime_ = std::make_unique<bb::Runtime>();
+    inputSystem_ = std::make_unique<bb::InputSystem>();
+    uiInput_ = std::make_unique<bb::UiInput>(*inputSystem_);
+    physics_ = std::make_unique<bb::PhysicsWorld>();
+    navigation_ = std::make_unique<bb::NavigationSystem>();
+    audio_ = std::make_unique<bb::AudioSystem>();
+    runtime_->AddSystem(inputSystem_.get());
+    runtime_->AddSystem(uiInput_.get());
+    runtime_->AddSystem(physics_.get());
+    runtime_->AddSystem(navigation_.get());
+    runtime_->AddSystem(audio_.get());
+    if (bb::Result<> r = assets_->RegisterScenes(runtime_->scenes()); !r) return r;
+    return {};
+}

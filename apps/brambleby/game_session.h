@@ -1,0 +1,59 @@
+// GameSession: one run of the game — store, content, runtime and the engine systems it needs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/reflect/result.h"
+
+namespace bb {
+class AssetDatabase;
+class AudioSystem;
+class InputFeed;
+class InputSystem;
+class KeyValueStore;
+class NavigationSystem;
+class PhysicsWorld;
+class Runtime;
+class UiInput;
+}  // namespace bb
+
+struct SessionOptions {
+    std::filesystem::path contentDir;  // the content/ folder
+    std::string dataDir;               // store and other data; empty: the user's data folder
+    bool inMemoryStore = false;        // tests
+    std::uint64_t seed = 1;
+};
+
+class GameSession {
+public:
+    explicit GameSession(SessionOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Opens the store, the content and the scene list. Errors name what failed.
+    bb::Result<> Open();
+
+    bb::Runtime& runtime() { return *runtime_; }
+    bb::AssetDatabase& assets() { return *assets_; }
+    bb::KeyValueStore& store() { return *store_; }
+    bb::InputFeed& input();
+    const SessionOptions& options() const { return options_; }
+
+    // The content folder: $BB_CONTENT_DIR, else ./content, else the one beside the sources.
+    static std::filesystem::path DefaultContentDir();
+
+private:
+    SessionOptions options_;
+    std::unique_ptr<bb::KeyValueStore> store_;
+    std::unique_ptr<bb::AssetDatabase> assets_;
+    std::unique_ptr<bb::Runtime> runtime_;
+    std::unique_ptr<bb::InputSystem> inputSystem_;
+    std::unique_ptr<bb::UiInput> uiInput_;
+    std::unique_ptr<bb::PhysicsWorld> physics_;
+    std::unique_ptr<bb::NavigationSystem> navigation_;
+    std::unique_ptr<bb::AudioSystem> audio_;
+};

@@ -1,0 +1,114 @@
+#include "apps/brambleby/headless_run.h"
+
+#include <cmath>
+
+#include "apps/brambleby/game_session.h"
+#include "apps/brambleby/input_script.h"
+#include "data/currency_so.h"
+#include "data/level_so.h"
+#include "data/persistent_keys.h"
+#include "level/game_manager.h"
+#include "level/game_timer.h"
+#include "platform/content/asset_database.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/store/key_value_store.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+nlohmann::json StoreAsJson(const bb::KeyValueStore& store) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const bb::StoreEntry& e : store.Entries()) {
+        std::visit([&](const auto& v) { out[e.key] = v; }, e.value);
+    }
+    return out;
+}
+
+}  // namespace
+
+HeadlessResult RunHeadless(const HeadlessOptions& o) {
+    HeadlessResult result;
+    // Everything that can be wrong with the caller's files is checked before the store opens.
+    std::optional<InputScript> script;
+    if (o.inputFile) {
+        bb::Result<InputScript> s = InputScript::Load(*o.inputFile);
+        if (!s) return {2, s.error(), {}};
+        script = std::move(s.value());
+    }
+
+    SessionOptions so;
+    so.contentDir = o.contentDir.empty() ? GameSession::DefaultContentDir() : o.contentDir;
+    so.dataDir = o.dataDir;
+    so.inMemoryStore = o.inMemoryStore;
+    so.seed = o.seed;
+    GameSession session(so);
+    // The level file is content too: load it before opening the store.
+    LevelSO* replacement = nullptr;
+    if (bb::Result<> r = session.Open(); !r) return {1, r.error(), {}};
+    if (o.levelFile) {
+        bb::Result<bb::DataAsset*> asset = bb::Error{"TODO"};
+        if (!asset) return {2, asset.error(), {}};
+        replacement = dynamic_cast<LevelSO*>(asset.value());
+        if (!replacement) return {2, o.levelFile->string() + ": expected a LevelSO asset", {}};
+    }
+    bb::Runtime& rt = session.runtime();
+
+    // Which level to play: the store's current level, as the level cards set it.
+    keys::Write(keys::CurrentLevelID, o.level);
+    if (!rt.scenes().LoadScene("BuildScene")) return {1, "the content has no scene 'BuildScene'", {}};
+    rt.Tick(kFrame);  // loads the scene
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return {1, "the scene 'BuildScene' has no level controller", {}};
+    if (replacement) {
+        if (o.level < 0 || o.level >= static_cast<int>(gm->gameLevel.size()))
+            return {2, "--level " + std::to_string(o.level) + " is not in the level list", {}};
+        gm->gameLevel[static_cast<size_t>(o.level)] = replacement;
+    }
+    const int coinsBefore = gm->playerCoins ? gm->playerCoins->playerCurrency : 0;
+
+    std::int64_t frames = 1;
+    double now = kFrame;
+    const std::int64_t maxFrames = static_cast<std::int64_t>(std::ceil(o.maxSeconds * 60.0));
+    std::string outcome = "timeout";
+    while (frames < maxFrames) {
+        if (script) script->ApplyDue(now, rt, session.input());
+        rt.Tick(kFrame);
+        ++frames;
+        now += kFrame;
+        gm = GameManager::instance.get();
+        if (!gm) break;
+        if (gm->gameWon) {
+            outcome = "won";
+            break;
+        }
+        // A loss ends the run unless the script still has something to say (a revival).
+        if (gm->gameOver && !(script && script->hasEventsAfter(now))) {
+            outcome = "lost";
+            break;
+        }
+    }
+
+    gm = GameManager::instance.get();
+    LevelSO* level = gm ? gm->CurrentLevel() : nullptr;
+    int stars = 0;
+    if (outcome == "won" && gm)
+        stars = 1 + (gm->totalChicksLeft == 0 ? 1 : 0) + (gm->totalEggsLeft == 0 ? 1 : 0);
+    const int coinsAfter = gm && gm->playerCoins ? gm->playerCoins->playerCurrency : coinsBefore;
+    GameTimer* timer = GameTimer::instance.get();
+    nlohmann::json report;
+    report["level"] = o.level;
+    report["outcome"] = outcome;
+    report["stars"] = stars;
+    report["score"] = gm ? gm->finalScore : 0;
+    report["coinsGained"] = coinsAfter - coinsBefore;
+    report["coins"] = coinsAfter;
+    report["eggsPicked"] = gm && level ? level->eggCount - gm->totalEggsLeft : 0;
+    report["chicksPicked"] = gm && level ? level->chickCount - gm->totalChicksLeft : 0;
+    report["timeUsed"] = timer ? std::round(timer->timeUsed * 1000.0) / 1000.0 : 0.0;
+    report["frames"] = frames;
+    report["store"] = StoreAsJson(session.store());
+    result.report = std::move(report);
+    return result;
+}

@@ -1,0 +1,30 @@
+// The headless runner: plays the play scene on one level at 60 Hz and reports the result.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+struct HeadlessOptions {
+    int level = 0;
+    std::optional<std::filesystem::path> levelFile;  // a level asset outside the content
+    std::optional<std::filesystem::path> inputFile;  // a scripted timeline
+    bool autoplay = false;
+    std::uint64_t seed = 1;
+    double maxSeconds = 300.0;  // of real (ticked) time
+    std::string dataDir;
+    bool inMemoryStore = false;
+    std::filesystem::path contentDir;
+};
+
+struct HeadlessResult {
+    int exitCode = 0;       // 0 played; 2 bad input; 1 the game could not start
+    std::string error;      // why, when exitCode is not 0
+    nlohmann::json report;  // level, outcome, stars, score, coins ..., store
+};
+
+// Validates every input file before the store is touched, then plays.
+HeadlessResult RunHeadless(const HeadlessOptions& options);

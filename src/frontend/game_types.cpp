@@ -1,0 +1,41 @@
+#include "frontend/game_types.h"
+
+#include "data/data_types.h"
+#include "events/event_types.h"
+#include "level/coop_marker.h"
+#include "level/game_manager.h"
+#include "level/game_timer.h"
+#include "level/level_generator.h"
+#include "platform/animation/animation_types.h"
+#include "platform/audio/audio_types.h"
+#include "platform/content/asset_database.h"
+#include "platform/core/runtime.h"
+#include "platform/navigation/navigation_types.h"
+#include "platform/physics/physics_types.h"
+#include "platform/reflect/type_registry.h"
+#include "platform/ui/ui_types.h"
+#include "player/player_controller.h"
+
+void RegisterAllTypes(bb::TypeRegistry& r) {
+    // Engine.
+    bb::RegisterCoreTypes(r);
+    bb::RegisterContentTypes(r);
+    bb::RegisterPhysicsTypes(r);
+    bb::RegisterNavigationTypes(r);
+    bb::RegisterUiTypes(r);
+    bb::RegisterAnimationTypes(r);
+    bb::RegisterAudioTypes(r);
+    // Game.
+    RegisterEventTypes(r);
+    RegisterDataTypes(r);
+    RegisterGameManager(r);
+    RegisterGameTimer(r);
+    RegisterLevelGenerator(r);
+    RegisterCoopMarker(r);
+    RegisterPlayerController(r);
+
+    // Level construction lays the level out before anything else takes its first frame; the
+    // level controller then takes the counts as its targets.
+    bb::Runtime::SetExecutionOrder<LevelGenerator>(-100);
+    bb::Runtime::SetExecutionOrder<UIManager>(-100);
+}
