@@ -20,7 +20,7 @@
 namespace bb {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using json = nlohmann::ordered_json;  // fields apply in the order the file gives them
 
 namespace {
 

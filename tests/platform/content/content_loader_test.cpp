@@ -143,6 +143,19 @@ TEST_F(ContentTest, TemplateInstancesAreIndependentHierarchies) {
     EXPECT_EQ(child->transform()->localPosition(), (Vector3{1, 0, 2}));
 }
 
+TEST_F(ContentTest, FieldsAreSetInTheOrderOfTheFile) {
+    ContentFolder c("field_order");
+    AssetDatabase db(c.root(), reg);
+    Scene& scene = ActiveScene();
+    ASSERT_TRUE(db.BuildSceneFromText(
+        R"({"objects": [{"name": "P", "components": [{"type": "OrderProbe",
+            "fields": {"zeta": 1, "alpha": 2, "enabled": false}}]}]})",
+        "inline.json", scene));
+    auto* probe = scene.Find("P")->GetComponent<OrderProbe>();
+    EXPECT_EQ(probe->order, (std::vector<std::string>{"zeta", "alpha"}));
+    EXPECT_FALSE(probe->enabled()) << "inherited fields are set too";
+}
+
 struct BrokenCase {
     const char* name;
     std::map<std::string, std::string> files;

@@ -47,6 +47,16 @@ public:
     void Update() override {}
 };
 
+// Records the order its fields are set in.
+class OrderProbe : public Behaviour {
+public:
+    std::vector<std::string> order;
+    int zeta() const { return 0; }
+    void SetZeta(int) { order.push_back("zeta"); }
+    int alpha() const { return 0; }
+    void SetAlpha(int) { order.push_back("alpha"); }
+};
+
 class Settings : public DataAsset {
 public:
     int count = 0;
@@ -73,6 +83,9 @@ inline void RegisterTestContentTypes(TypeRegistry& r) {
         .Field("lines", &Speaker::lines)
         .Field("onSay", &Speaker::onSay)
         .Operation("Say", &Speaker::Say);
+    r.Class<OrderProbe, Behaviour>("OrderProbe")
+        .Property("zeta", &OrderProbe::zeta, &OrderProbe::SetZeta)
+        .Property("alpha", &OrderProbe::alpha, &OrderProbe::SetAlpha);
     r.Class<Settings, DataAsset>("Settings")
         .Field("count", &Settings::count)
         .Field("tint", &Settings::tint)
