@@ -14,7 +14,8 @@ bb::TypeBuilder<E> RegisterChannel(bb::TypeRegistry& r, const char* name) {
     b.Field("OnRaise", &BaseGameEvent<T>::OnRaise)
         .Field("m_previousValue", &BaseGameEvent<T>::m_previousValue)
         .template Operation<T>("Raise", &BaseGameEvent<T>::Raise);
-    if constexpr (!std::is_same_v<E, GameEvent>) b.Field("testProperty", &E::testProperty);
+    if constexpr (!std::is_same_v<E, GameEvent>)
+        b.Field("testProperty", &E::testProperty);
     return b;
 }
 
@@ -44,7 +45,8 @@ void RegisterEventTypes(bb::TypeRegistry& r) {
     RegisterChannel<intListEvent>(r, "intListEvent");
 
     RegisterListenerType<GameEventListener, Void, GameEvent, VoidResponse>(r, "GameEventListener");
-    RegisterListenerType<FloatEventListener, float, FloatEvent, FloatResponse>(r, "FloatEventListener");
+    RegisterListenerType<FloatEventListener, float, FloatEvent, FloatResponse>(
+        r, "FloatEventListener");
     RegisterListenerType<IntEventListener, int, IntEvent, IntResponse>(r, "IntEventListener");
     RegisterListenerType<StringEventListener, std::string, StringEvent, StringResponse>(
         r, "StringEventListener");

@@ -36,29 +36,36 @@ public:
         // does not disturb the walk, and one that joins during the raise is not served by it.
         const int n = static_cast<int>(eventListeners.size());
         for (int i = n - 1; i >= 0; --i) {
-            if (i >= static_cast<int>(eventListeners.size())) continue;
+            if (i >= static_cast<int>(eventListeners.size()))
+                continue;
             eventListeners[static_cast<size_t>(i)]->OnEventRaised(item);
         }
         const int m = static_cast<int>(responseLists.size());
         for (int i = m - 1; i >= 0; --i) {
-            if (i >= static_cast<int>(responseLists.size())) continue;
+            if (i >= static_cast<int>(responseLists.size()))
+                continue;
             const Registered& entry = responseLists[static_cast<size_t>(i)];
-            if (entry.list && !entry.lifetime.expired()) entry.list->Invoke(item);
+            if (entry.list && !entry.lifetime.expired())
+                entry.list->Invoke(item);
         }
         OnRaise.Invoke(item);
         m_previousValue = std::move(item);
     }
 
     void RegisterListener(IGameEventListener<T>* listener) {
-        if (!listener) return;
+        if (!listener)
+            return;
         for (IGameEventListener<T>* l : eventListeners)
-            if (l == listener) return;
+            if (l == listener)
+                return;
         eventListeners.push_back(listener);
     }
     void RegisterListener(bb::ResponseList<T>* responses) {
-        if (!responses) return;
+        if (!responses)
+            return;
         for (const Registered& r : responseLists)
-            if (r.list == responses) return;
+            if (r.list == responses)
+                return;
         responseLists.push_back({responses, responses->lifetime()});
     }
     void UnregisterListener(IGameEventListener<T>* listener) {

@@ -9,9 +9,9 @@
 template <typename T, typename E, typename UER>
 class BaseGameEventListener : public bb::Behaviour, public IGameEventListener<T> {
 public:
-    bb::Ref<E> Event;        // the channel listened to; empty once its asset is gone
-    float delay = 0.f;       // seconds of scaled game time before the responses; 0: at once
-    UER Response;            // invoked with the payload
+    bb::Ref<E> Event;   // the channel listened to; empty once its asset is gone
+    float delay = 0.f;  // seconds of scaled game time before the responses; 0: at once
+    UER Response;       // invoked with the payload
     bb::ResponseList<> PrivateResponse;  // invoked after Response, without the payload
     bool invokeCheckOnEnable = false;    // replay the channel's last payload when enabled
     bool m_disableFirstEvent = false;    // swallow the first raise after the first frame
@@ -22,16 +22,19 @@ public:
 
     void OnEventRaised(T item) override {
         if (!runEvent) {
-            if (m_disableFirstEvent) runEvent = true;
+            if (m_disableFirstEvent)
+                runEvent = true;
             return;
         }
-        if (!Event) return;
+        if (!Event)
+            return;
         if (delay != 0.f) {
             // The timer serves the responses even if the listener is disabled by then; it goes
             // with the scene, and does nothing if the listener itself has been destroyed.
             bb::Ref<BaseGameEventListener> self(this);
             bb::Timers::After(delay, [self, item = std::move(item)] {
-                if (BaseGameEventListener* l = self.get()) l->Deliver(item);
+                if (BaseGameEventListener* l = self.get())
+                    l->Deliver(item);
             });
             return;
         }
@@ -40,13 +43,16 @@ public:
 
     void OnEnable() override {
         E* channel = Event.get();
-        if (!channel) return;
+        if (!channel)
+            return;
         channel->RegisterListener(static_cast<IGameEventListener<T>*>(this));
-        if (invokeCheckOnEnable) OnEventRaised(channel->m_previousValue);
+        if (invokeCheckOnEnable)
+            OnEventRaised(channel->m_previousValue);
     }
 
     void Start() override {
-        if (m_disableFirstEvent) runEvent = false;
+        if (m_disableFirstEvent)
+            runEvent = false;
     }
 
     void OnDisable() override {

@@ -13,7 +13,8 @@ struct bb::ValueTraits<Void> {
     static bb::TypeDesc Describe() { return {}; }
     static bb::Value ToValue(const Void&, const bb::TypeRegistry&) { return {}; }
     static bb::Result<> FromValue(const bb::Value& v, Void&, const bb::TypeRegistry&) {
-        if (v.isNone()) return {};
+        if (v.isNone())
+            return {};
         return bb::reflect_detail::Mismatch("no value", v);
     }
     static void Copy(const Void&, Void&, const bb::CloneContext&, const bb::TypeRegistry&) {}

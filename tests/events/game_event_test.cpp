@@ -53,10 +53,12 @@ TEST_F(EventsTest, RaiseServesListenersThenListsNewestFirstThenOnRaise) {
         {"newest first, lists after listeners, OnRaise last",
          {"enable A", "enable B", "enable C", "list R1", "list R2", "raise"},
          {"C", "B", "A", "R2", "R1", "OnRaise"}},
-        {"registering twice keeps one entry", {"enable A", "register A", "list R1", "list R1", "raise"},
+        {"registering twice keeps one entry",
+         {"enable A", "register A", "list R1", "list R1", "raise"},
          {"A", "R1", "OnRaise"}},
         {"unregistering what is not registered changes nothing",
-         {"enable A", "unregister B", "unlist R1", "raise"}, {"A", "OnRaise"}},
+         {"enable A", "unregister B", "unlist R1", "raise"},
+         {"A", "OnRaise"}},
         {"disabling unregisters; enabling again registers last",
          {"enable A", "enable B", "disable A", "raise", "enable A", "raise"},
          {"B", "OnRaise", "A", "B", "OnRaise"}},
@@ -66,9 +68,11 @@ TEST_F(EventsTest, RaiseServesListenersThenListsNewestFirstThenOnRaise) {
         {"a listener joining during a raise waits for the next one",
          {"enable A", "A enables D when served", "raise", "raise"},
          {"A", "OnRaise", "D", "A", "OnRaise"}},
-        {"a destroyed response list is skipped", {"list R1", "list R2", "destroy R1", "raise"},
+        {"a destroyed response list is skipped",
+         {"list R1", "list R2", "destroy R1", "raise"},
          {"R2", "OnRaise"}},
-        {"a listener without a channel ignores raises", {"enable A", "A forgets its channel", "raise"},
+        {"a listener without a channel ignores raises",
+         {"enable A", "A forgets its channel", "raise"},
          {"OnRaise"}},
     };
     for (const Case& c : cases) {
@@ -125,7 +129,8 @@ TEST_F(EventsTest, PreviousValueIsSetAfterEveryDelivery) {
     std::vector<std::string> log;
     auto* l = MakeListener<IntEventListener>("L", channel, log);
     std::vector<int> seen;
-    l->Response.AddListener([&](const int& item) { seen.push_back(item * 100 + channel.m_previousValue); });
+    l->Response.AddListener(
+        [&](const int& item) { seen.push_back(item * 100 + channel.m_previousValue); });
     channel.OnRaise.AddListener(
         [&](const int& item) { seen.push_back(-(item * 100 + channel.m_previousValue)); });
     l->gameObject()->SetActive(true);
@@ -191,7 +196,8 @@ TEST_F(EventsTest, FirstEventAfterTheFirstFrameIsSwallowedOnce) {
         const char* name;
         bool invokeCheckOnEnable;
         float delay;
-        std::vector<int> delivered;  // raises 1 (before the first frame), 2, 3, then 4 after a re-enable
+        std::vector<int>
+            delivered;  // raises 1 (before the first frame), 2, 3, then 4 after a re-enable
     };
     const Case cases[] = {
         // Without the replay: 1 arrives, 2 is swallowed, 3 and 4 arrive.

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto texture = bb::Texture::FromPng(std::span<const std::uint8_t>(data, size));
     if (!texture) {
-        if (texture.error().empty()) __builtin_trap();
+        if (texture.error().empty())
+            __builtin_trap();
         return 0;
     }
     const bb::Texture& t = *texture.value();

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
     bb::Result<> built = db.BuildSceneFromText(text, "fuzz.json", scene);
     if (!built) {
-        if (built.error().empty() || scene.objectCount() != 0) __builtin_trap();
+        if (built.error().empty() || scene.objectCount() != 0)
+            __builtin_trap();
         return 0;
     }
     // A built scene runs: a frame, then every response list of the widgets fires once.

@@ -40,8 +40,10 @@ struct FileContext {
 
 [[noreturn]] void Throw(const FileContext& f, const std::string& path, const std::string& message) {
     std::string text;
-    if (!f.file.empty()) text = f.file + ": ";
-    if (!path.empty()) text += path + ": ";
+    if (!f.file.empty())
+        text = f.file + ": ";
+    if (!path.empty())
+        text += path + ": ";
     throw LoadFailure{text + message};
 }
 
@@ -55,19 +57,27 @@ std::string Index(const std::string& path, size_t i) {
 
 std::string DescribeJson(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return std::string("a bool (") + (j.get<bool>() ? "true" : "false") + ")";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return std::string("a bool (") + (j.get<bool>() ? "true" : "false") + ")";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an int (" + j.dump() + ")";
-        case json::value_t::number_float: return "a float (" + j.dump() + ")";
+        case json::value_t::number_unsigned:
+            return "an int (" + j.dump() + ")";
+        case json::value_t::number_float:
+            return "a float (" + j.dump() + ")";
         case json::value_t::string: {
             std::string s = j.get<std::string>();
-            if (s.size() > 60) s = s.substr(0, 57) + "...";
+            if (s.size() > 60)
+                s = s.substr(0, 57) + "...";
             return "a string (\"" + s + "\")";
         }
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "an unreadable value";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "an unreadable value";
     }
 }
 
@@ -84,9 +94,12 @@ bool IsContentPath(std::string_view p) {
     size_t start = 0;
     while (start <= p.size()) {
         size_t slash = p.find('/', start);
-        std::string_view seg = p.substr(start, slash == std::string_view::npos ? p.npos : slash - start);
-        if (seg.empty() || seg == "." || seg == "..") return false;
-        if (slash == std::string_view::npos) break;
+        std::string_view seg =
+            p.substr(start, slash == std::string_view::npos ? p.npos : slash - start);
+        if (seg.empty() || seg == "." || seg == "..")
+            return false;
+        if (slash == std::string_view::npos)
+            break;
         start = slash + 1;
     }
     return true;
@@ -97,13 +110,17 @@ std::string Stem(std::string_view path) {
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string Display(const fs::path& p) { return p.lexically_normal().string(); }
+std::string Display(const fs::path& p) {
+    return p.lexically_normal().string();
+}
 
 bool ReadText(const fs::path& p, std::string& out) {
     std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return false;
+    if (!fs::is_regular_file(p, ec))
+        return false;
     std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
@@ -117,10 +134,12 @@ void CheckKeys(const json& j, const FileContext& f, const std::string& path,
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
         for (const char* k : allowed) known = known || it.key() == k;
-        if (known) continue;
+        if (known)
+            continue;
         std::string list;
         for (const char* k : allowed) list += (list.empty() ? "" : ", ") + std::string(k);
-        Throw(f, Join(path, it.key()), "unknown key '" + it.key() + "' (" + what + " has " + list + ")");
+        Throw(f, Join(path, it.key()),
+              "unknown key '" + it.key() + "' (" + what + " has " + list + ")");
     }
 }
 
@@ -153,8 +172,10 @@ public:
 
     DataAsset* Asset(const std::string& path, const FileContext& from, const std::string& at) {
         const std::string key = "asset:" + path;
-        if (DataAsset* a = Lookup(key)) return a;
-        if (!IsContentPath(path)) Throw(from, at, "'" + path + "' is not a content path");
+        if (DataAsset* a = Lookup(key))
+            return a;
+        if (!IsContentPath(path))
+            Throw(from, at, "'" + path + "' is not a content path");
         const fs::path file = db_.root_ / "assets" / (path + ".json");
         std::string text;
         if (!ReadText(file, text))
@@ -163,13 +184,16 @@ public:
         try {
             FileContext af{Display(file), false, {}};
             const json& doc = Parse(text, af.file);
-            if (!doc.is_object()) Expected(af, "", "an object with \"type\" and \"fields\"", doc);
+            if (!doc.is_object())
+                Expected(af, "", "an object with \"type\" and \"fields\"", doc);
             CheckKeys(doc, af, "", {"type", "fields"}, "a data asset");
             auto type = doc.find("type");
             if (type == doc.end() || !type->is_string())
-                Expected(af, "type", "the name of a data asset type", type == doc.end() ? json() : *type);
+                Expected(af, "type", "the name of a data asset type",
+                         type == doc.end() ? json() : *type);
             Result<std::unique_ptr<DataAsset>> made = reg_.CreateAsset(type->get<std::string>());
-            if (!made) Throw(af, "type", made.error());
+            if (!made)
+                Throw(af, "type", made.error());
             DataAsset* asset = made.value().get();
             asset->SetName(Stem(path));
             asset->SetAssetPath(path);
@@ -189,10 +213,12 @@ public:
         const std::string key = "template:" + name;
         if (DataAsset* a = Lookup(key)) {
             if (mustBeBuilt && building_.count(name))
-                Throw(from, at, "template '" + name + "' places itself (directly or through others)");
+                Throw(from, at,
+                      "template '" + name + "' places itself (directly or through others)");
             return static_cast<Template*>(a);
         }
-        if (!IsContentPath(name)) Throw(from, at, "'" + name + "' is not a template name");
+        if (!IsContentPath(name))
+            Throw(from, at, "'" + name + "' is not a template name");
         const fs::path file = db_.root_ / "templates" / (name + ".json");
         std::string text;
         if (!ReadText(file, text))
@@ -208,8 +234,8 @@ public:
             AddPending(key, std::move(made));
             building_.insert(name);
             std::vector<PendingFields> later;
-            GameObject* root = BuildObject(doc, "", t->prototypes(), nullptr, tf, nullptr, later, 0,
-                                           Stem(name));
+            GameObject* root =
+                BuildObject(doc, "", t->prototypes(), nullptr, tf, nullptr, later, 0, Stem(name));
             tf.roots = {root};
             for (PendingFields& p : later) ApplyFields(p, tf);
             t->SetRoot(root);
@@ -222,14 +248,17 @@ public:
 
     Texture* TextureAsset(const std::string& path, const FileContext& from, const std::string& at) {
         const std::string key = "texture:" + path;
-        if (DataAsset* a = Lookup(key)) return static_cast<Texture*>(a);
-        if (!IsContentPath(path)) Throw(from, at, "'" + path + "' is not a content path");
+        if (DataAsset* a = Lookup(key))
+            return static_cast<Texture*>(a);
+        if (!IsContentPath(path))
+            Throw(from, at, "'" + path + "' is not a content path");
         const fs::path file = db_.root_ / (path + ".png");
         std::error_code ec;
         if (!fs::is_regular_file(file, ec))
             Throw(from, at, "no texture '" + path + "' (" + Display(file) + " does not exist)");
         Result<std::unique_ptr<Texture>> tex = Texture::LoadPng(file.string());
-        if (!tex) Throw(from, at, tex.error());
+        if (!tex)
+            Throw(from, at, tex.error());
         Texture* t = tex.value().get();
         t->SetName(Stem(path));
         t->SetAssetPath(path);
@@ -243,9 +272,11 @@ public:
                             FileContext& f, std::vector<GameObject*>* roots,
                             std::vector<PendingFields>& later, int depth,
                             const std::string& defaultName) {
-        if (!j.is_object()) Expected(f, path, "an object", j);
+        if (!j.is_object())
+            Expected(f, path, "an object", j);
         if (depth > kMaxDepth)
-            Throw(f, path, "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            Throw(f, path,
+                  "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
         CheckKeys(j, f, path,
                   {"name", "template", "tag", "layer", "active", "position", "rotation", "scale",
                    "components", "overrides", "children"},
@@ -254,27 +285,33 @@ public:
         auto templ = j.find("template");
         if (templ != j.end()) {
             const std::string at = Join(path, "template");
-            if (!templ->is_string()) Expected(f, at, "a template name", *templ);
+            if (!templ->is_string())
+                Expected(f, at, "a template name", *templ);
             Template* t = TemplateAsset(templ->get<std::string>(), f, at, true);
             Result<GameObject*> copy = CopyHierarchy(*t->root(), scene, parent);
-            if (!copy) Throw(f, at, copy.error());
+            if (!copy)
+                Throw(f, at, copy.error());
             go = copy.value();
         } else {
             std::string name = defaultName;
             if (auto n = j.find("name"); n != j.end()) {
-                if (!n->is_string()) Expected(f, Join(path, "name"), "a string", *n);
+                if (!n->is_string())
+                    Expected(f, Join(path, "name"), "a string", *n);
                 name = n->get<std::string>();
             }
             go = scene.CreateGameObject(name, parent, false);
         }
-        if (!parent && roots) roots->push_back(go);
+        if (!parent && roots)
+            roots->push_back(go);
 
         if (auto n = j.find("name"); n != j.end()) {
-            if (!n->is_string()) Expected(f, Join(path, "name"), "a string", *n);
+            if (!n->is_string())
+                Expected(f, Join(path, "name"), "a string", *n);
             go->SetName(n->get<std::string>());
         }
         if (auto t = j.find("tag"); t != j.end()) {
-            if (!t->is_string()) Expected(f, Join(path, "tag"), "a string", *t);
+            if (!t->is_string())
+                Expected(f, Join(path, "tag"), "a string", *t);
             go->SetTag(t->get<std::string>());
         }
         if (auto l = j.find("layer"); l != j.end()) {
@@ -283,7 +320,8 @@ public:
             go->SetLayer(l->get<int>());
         }
         if (auto a = j.find("active"); a != j.end()) {
-            if (!a->is_boolean()) Expected(f, Join(path, "active"), "a bool", *a);
+            if (!a->is_boolean())
+                Expected(f, Join(path, "active"), "a bool", *a);
             go->SetActive(a->get<bool>());
         }
         Transform* tr = go->transform();
@@ -298,12 +336,15 @@ public:
             BuildComponents(*c, Join(path, "components"), *go, templ != j.end(), f, later);
         if (auto o = j.find("overrides"); o != j.end()) {
             const std::string at = Join(path, "overrides");
-            if (templ == j.end()) Throw(f, at, "overrides apply to objects placed from a template");
-            if (!o->is_array()) Expected(f, at, "a list", *o);
+            if (templ == j.end())
+                Throw(f, at, "overrides apply to objects placed from a template");
+            if (!o->is_array())
+                Expected(f, at, "a list", *o);
             for (size_t i = 0; i < o->size(); ++i) {
                 const json& ov = (*o)[i];
                 const std::string oat = Index(at, i);
-                if (!ov.is_object()) Expected(f, oat, "an object with \"path\"", ov);
+                if (!ov.is_object())
+                    Expected(f, oat, "an object with \"path\"", ov);
                 CheckKeys(ov, f, oat, {"path", "active", "components"}, "an override");
                 auto p = ov.find("path");
                 if (p == ov.end() || !p->is_string())
@@ -315,31 +356,39 @@ public:
                           "no object '" + p->get<std::string>() + "' inside template '" +
                               templ->get<std::string>() + "'");
                 if (auto a = ov.find("active"); a != ov.end()) {
-                    if (!a->is_boolean()) Expected(f, Join(oat, "active"), "a bool", *a);
+                    if (!a->is_boolean())
+                        Expected(f, Join(oat, "active"), "a bool", *a);
                     inner->gameObject()->SetActive(a->get<bool>());
                 }
                 if (auto cs = ov.find("components"); cs != ov.end())
-                    BuildComponents(*cs, Join(oat, "components"), *inner->gameObject(), true, f, later);
+                    BuildComponents(*cs, Join(oat, "components"), *inner->gameObject(), true, f,
+                                    later);
             }
         }
         if (auto ch = j.find("children"); ch != j.end()) {
             const std::string at = Join(path, "children");
-            if (!ch->is_array()) Expected(f, at, "a list of objects", *ch);
+            if (!ch->is_array())
+                Expected(f, at, "a list of objects", *ch);
             for (size_t i = 0; i < ch->size(); ++i)
-                BuildObject((*ch)[i], Index(at, i), scene, tr, f, roots, later, depth + 1, "GameObject");
+                BuildObject((*ch)[i], Index(at, i), scene, tr, f, roots, later, depth + 1,
+                            "GameObject");
         }
         return go;
     }
 
     void ApplyFields(const PendingFields& p, const FileContext& f) {
-        if (!p.fields->is_object()) Expected(f, p.path, "an object of field values", *p.fields);
+        if (!p.fields->is_object())
+            Expected(f, p.path, "an object of field values", *p.fields);
         for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
             const std::string at = Join(p.path, it.key());
             const FieldInfo* field = p.type ? p.type->FindField(it.key()) : nullptr;
-            if (!field) Throw(f, at, (p.type ? p.type->name() : "this type") + " has no field '" + it.key() + "'");
+            if (!field)
+                Throw(f, at,
+                      (p.type ? p.type->name() : "this type") + " has no field '" + it.key() + "'");
             Value v = Convert(*it, field->type, at, f);
             Result<> res = field->set(static_cast<void*>(p.target), v, reg_);
-            if (!res) Throw(f, "", reflect_detail::Nest(at, res.error()).message);
+            if (!res)
+                Throw(f, "", reflect_detail::Nest(at, res.error()).message);
         }
     }
 
@@ -363,13 +412,15 @@ private:
             : loader_(l), from_(from.file), at_(at) {
             if (++loader_.depth_ > kMaxDepth) {
                 --loader_.depth_;
-                Throw(from, at, "content files reference each other deeper than " +
-                                    std::to_string(kMaxDepth) + " levels");
+                Throw(from, at,
+                      "content files reference each other deeper than " +
+                          std::to_string(kMaxDepth) + " levels");
             }
         }
         ~Nested() { --loader_.depth_; }
         std::string Trail() const {
-            if (from_.empty()) return {};
+            if (from_.empty())
+                return {};
             return "\n  (referenced from " + from_ + (at_.empty() ? "" : ": " + at_) + ")";
         }
 
@@ -380,7 +431,8 @@ private:
     };
 
     DataAsset* Lookup(const std::string& key) const {
-        if (DataAsset* a = db_.FindKey(key)) return a;
+        if (DataAsset* a = db_.FindKey(key))
+            return a;
         auto it = pendingByKey_.find(key);
         return it == pendingByKey_.end() ? nullptr : it->second;
     }
@@ -392,11 +444,13 @@ private:
 
     void BuildComponents(const json& list, const std::string& path, GameObject& go, bool reuse,
                          const FileContext& f, std::vector<PendingFields>& later) {
-        if (!list.is_array()) Expected(f, path, "a list of components", list);
+        if (!list.is_array())
+            Expected(f, path, "a list of components", list);
         for (size_t i = 0; i < list.size(); ++i) {
             const json& c = list[i];
             const std::string at = Index(path, i);
-            if (!c.is_object()) Expected(f, at, "an object with \"type\" and \"fields\"", c);
+            if (!c.is_object())
+                Expected(f, at, "an object with \"type\" and \"fields\"", c);
             CheckKeys(c, f, at, {"type", "fields"}, "a component");
             auto type = c.find("type");
             if (type == c.end() || !type->is_string())
@@ -407,8 +461,10 @@ private:
             // Transforms always exist; objects from templates keep their components, and name
             // them here to change their fields.
             for (const auto& existing : go.components()) {
-                if (existing->isDestroyed()) continue;
-                if (!reuse && existing.get() != go.transform()) continue;
+                if (existing->isDestroyed())
+                    continue;
+                if (!reuse && existing.get() != go.transform())
+                    continue;
                 const TypeInfo* t = reg_.TypeOf(*existing);
                 if (t && t->name() == typeName) {
                     component = existing.get();
@@ -417,7 +473,8 @@ private:
             }
             if (!component) {
                 Result<Component*> made = reg_.AddComponent(go, typeName);
-                if (!made) Throw(f, Join(at, "type"), made.error());
+                if (!made)
+                    Throw(f, Join(at, "type"), made.error());
                 component = made.value();
             }
             if (auto fields = c.find("fields"); fields != c.end())
@@ -426,14 +483,17 @@ private:
     }
 
     float ReadNumber(const json& j, const FileContext& f, const std::string& path) {
-        if (!j.is_number()) Expected(f, path, "a number", j);
+        if (!j.is_number())
+            Expected(f, path, "a number", j);
         double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) Expected(f, path, "a float in range", j);
+        if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
+            Expected(f, path, "a float in range", j);
         return static_cast<float>(d);
     }
 
     Vector3 ReadVector3(const json& j, const FileContext& f, const std::string& path) {
-        if (!j.is_array() || j.size() != 3) Expected(f, path, "a 3-vector [x, y, z]", j);
+        if (!j.is_array() || j.size() != 3)
+            Expected(f, path, "a 3-vector [x, y, z]", j);
         return {ReadNumber(j[0], f, Index(path, 0)), ReadNumber(j[1], f, Index(path, 1)),
                 ReadNumber(j[2], f, Index(path, 2))};
     }
@@ -442,9 +502,12 @@ private:
         if (j.is_string()) {
             std::string s = j.get<std::string>();
             auto hex = [](char ch) -> int {
-                if (ch >= '0' && ch <= '9') return ch - '0';
-                if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-                if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+                if (ch >= '0' && ch <= '9')
+                    return ch - '0';
+                if (ch >= 'a' && ch <= 'f')
+                    return ch - 'a' + 10;
+                if (ch >= 'A' && ch <= 'F')
+                    return ch - 'A' + 10;
                 return -1;
             };
             bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
@@ -452,34 +515,44 @@ private:
             for (size_t i = 1; ok && i < s.size(); i += 2) {
                 int hi = hex(s[i]), lo = hex(s[i + 1]);
                 ok = hi >= 0 && lo >= 0;
-                if (ok) ch[(i - 1) / 2] = static_cast<float>(hi * 16 + lo) / 255.f;
+                if (ok)
+                    ch[(i - 1) / 2] = static_cast<float>(hi * 16 + lo) / 255.f;
             }
-            if (ok) return {ch[0], ch[1], ch[2], ch[3]};
+            if (ok)
+                return {ch[0], ch[1], ch[2], ch[3]};
         } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
             Color c;
             c.r = ReadNumber(j[0], f, Index(path, 0));
             c.g = ReadNumber(j[1], f, Index(path, 1));
             c.b = ReadNumber(j[2], f, Index(path, 2));
-            if (j.size() == 4) c.a = ReadNumber(j[3], f, Index(path, 3));
+            if (j.size() == 4)
+                c.a = ReadNumber(j[3], f, Index(path, 3));
             return c;
         }
-        Expected(f, path, "a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#RRGGBB\" / \"#RRGGBBAA\"", j);
+        Expected(f, path,
+                 "a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#RRGGBB\" / \"#RRGGBBAA\"", j);
     }
 
     Object* Reference(const std::string& text, const FileContext& f, const std::string& path) {
-        if (StartsWith(text, "@asset:")) return Asset(text.substr(7), f, path);
-        if (StartsWith(text, "@template:")) return TemplateAsset(text.substr(10), f, path, false);
-        if (StartsWith(text, "@texture:")) return TextureAsset(text.substr(9), f, path);
-        if (StartsWith(text, "@object:")) return SceneObject(text.substr(8), f, path);
+        if (StartsWith(text, "@asset:"))
+            return Asset(text.substr(7), f, path);
+        if (StartsWith(text, "@template:"))
+            return TemplateAsset(text.substr(10), f, path, false);
+        if (StartsWith(text, "@texture:"))
+            return TextureAsset(text.substr(9), f, path);
+        if (StartsWith(text, "@object:"))
+            return SceneObject(text.substr(8), f, path);
         Throw(f, path,
               "expected a reference (\"@asset:levels/level03\", \"@template:egg\", "
               "\"@texture:levels/level03\", \"@object:Canvas/HUD/CoinText\" or "
-              "\"@object:Canvas/HUD/CoinText#Text\"), got \"" + text + "\"");
+              "\"@object:Canvas/HUD/CoinText#Text\"), got \"" +
+                  text + "\"");
     }
 
     Object* SceneObject(const std::string& target, const FileContext& f, const std::string& path) {
         if (!f.allowObjects)
-            Throw(f, path, "a data asset cannot reference scene objects (\"@object:" + target + "\")");
+            Throw(f, path,
+                  "a data asset cannot reference scene objects (\"@object:" + target + "\")");
         std::string objectPath = target;
         std::string component;
         if (size_t hash = target.find('#'); hash != std::string::npos) {
@@ -490,20 +563,26 @@ private:
         std::string first = objectPath.substr(0, slash);
         GameObject* go = nullptr;
         for (GameObject* root : f.roots) {
-            if (root->isDestroyed() || root->name() != first) continue;
+            if (root->isDestroyed() || root->name() != first)
+                continue;
             if (slash == std::string::npos) {
                 go = root;
             } else if (Transform* t = root->transform()->Find(objectPath.substr(slash + 1))) {
                 go = t->gameObject();
             }
-            if (go) break;
+            if (go)
+                break;
         }
-        if (!go) Throw(f, path, "no object '" + objectPath + "' in this file");
-        if (component.empty()) return go;
+        if (!go)
+            Throw(f, path, "no object '" + objectPath + "' in this file");
+        if (component.empty())
+            return go;
         for (const auto& c : go->components()) {
-            if (c->isDestroyed()) continue;
+            if (c->isDestroyed())
+                continue;
             const TypeInfo* t = reg_.TypeOf(*c);
-            if (t && t->IsA(component)) return c.get();
+            if (t && t->IsA(component))
+                return c.get();
         }
         Throw(f, path, "'" + objectPath + "' has no component " + component);
     }
@@ -512,113 +591,146 @@ private:
     Value Convert(const json& j, const TypeDesc& d, const std::string& path, const FileContext& f) {
         switch (d.kind) {
             case FieldKind::None:
-                if (!j.is_null()) Expected(f, path, "null (no value)", j);
+                if (!j.is_null())
+                    Expected(f, path, "null (no value)", j);
                 return Value();
             case FieldKind::Bool:
-                if (!j.is_boolean()) Expected(f, path, "a bool", j);
+                if (!j.is_boolean())
+                    Expected(f, path, "a bool", j);
                 return Value(j.get<bool>());
             case FieldKind::Int: {
-                if (!j.is_number_integer()) Expected(f, path, "an int", j);
-                if (j.is_number_unsigned() ? j.get<unsigned long long>() > INT_MAX
-                                           : (j.get<long long>() < INT_MIN || j.get<long long>() > INT_MAX))
+                if (!j.is_number_integer())
+                    Expected(f, path, "an int", j);
+                if (j.is_number_unsigned()
+                        ? j.get<unsigned long long>() > INT_MAX
+                        : (j.get<long long>() < INT_MIN || j.get<long long>() > INT_MAX))
                     Expected(f, path, "an int in range", j);
                 return Value(j.get<int>());
             }
             case FieldKind::Float: {
-                if (!j.is_number()) Expected(f, path, "a float", j);
+                if (!j.is_number())
+                    Expected(f, path, "a float", j);
                 return Value(ReadNumber(j, f, path));
             }
             case FieldKind::String:
-                if (!j.is_string()) Expected(f, path, "a string", j);
+                if (!j.is_string())
+                    Expected(f, path, "a string", j);
                 return Value(j.get<std::string>());
             case FieldKind::Enum:
-                if (j.is_string()) return Value(j.get<std::string>());
-                if (j.is_number_integer() && !j.is_number_unsigned() && j.get<long long>() >= INT_MIN &&
-                    j.get<long long>() <= INT_MAX)
+                if (j.is_string())
+                    return Value(j.get<std::string>());
+                if (j.is_number_integer() && !j.is_number_unsigned() &&
+                    j.get<long long>() >= INT_MIN && j.get<long long>() <= INT_MAX)
                     return Value(j.get<int>());
                 if (j.is_number_unsigned() && j.get<unsigned long long>() <= INT_MAX)
                     return Value(j.get<int>());
                 Expected(f, path, DescribeType(d, reg_), j);
             case FieldKind::Vector2: {
-                if (!j.is_array() || j.size() != 2) Expected(f, path, "a 2-vector [x, y]", j);
-                return Value(Vector2{ReadNumber(j[0], f, Index(path, 0)), ReadNumber(j[1], f, Index(path, 1))});
+                if (!j.is_array() || j.size() != 2)
+                    Expected(f, path, "a 2-vector [x, y]", j);
+                return Value(Vector2{ReadNumber(j[0], f, Index(path, 0)),
+                                     ReadNumber(j[1], f, Index(path, 1))});
             }
-            case FieldKind::Vector3: return Value(ReadVector3(j, f, path));
-            case FieldKind::Color: return Value(ReadColor(j, f, path));
+            case FieldKind::Vector3:
+                return Value(ReadVector3(j, f, path));
+            case FieldKind::Color:
+                return Value(ReadColor(j, f, path));
             case FieldKind::Reference: {
-                if (j.is_null()) return Value();
-                if (!j.is_string()) Expected(f, path, DescribeType(d, reg_), j);
+                if (j.is_null())
+                    return Value();
+                if (!j.is_string())
+                    Expected(f, path, DescribeType(d, reg_), j);
                 Object* o = Reference(j.get<std::string>(), f, path);
                 if (o && d.accepts && !d.accepts(o))
-                    Throw(f, path, "expected " + DescribeType(d, reg_) + ", got " +
-                                       reg_.NameOf(typeid(*o)) + " '" + DisplayName(*o) + "'");
+                    Throw(f, path,
+                          "expected " + DescribeType(d, reg_) + ", got " + reg_.NameOf(typeid(*o)) +
+                              " '" + DisplayName(*o) + "'");
                 return Value(o);
             }
             case FieldKind::List: {
-                if (!j.is_array()) Expected(f, path, DescribeType(d, reg_), j);
+                if (!j.is_array())
+                    Expected(f, path, DescribeType(d, reg_), j);
                 if (d.fixedSize >= 0 && j.size() != static_cast<size_t>(d.fixedSize))
-                    Throw(f, path, "expected a list of " + std::to_string(d.fixedSize) +
-                                       " values, got " + std::to_string(j.size()));
+                    Throw(f, path,
+                          "expected a list of " + std::to_string(d.fixedSize) + " values, got " +
+                              std::to_string(j.size()));
                 ValueList out;
                 out.reserve(j.size());
-                for (size_t i = 0; i < j.size(); ++i) out.push_back(Convert(j[i], *d.element, Index(path, i), f));
+                for (size_t i = 0; i < j.size(); ++i)
+                    out.push_back(Convert(j[i], *d.element, Index(path, i), f));
                 return Value(std::move(out));
             }
             case FieldKind::Record: {
                 const TypeInfo* t = reg_.Find(d.type);
-                if (!t) Throw(f, path, "the record type " + reg_.NameOf(d.type) + " is not registered");
-                if (!j.is_object()) Expected(f, path, "a " + t->name() + " record (an object)", j);
+                if (!t)
+                    Throw(f, path, "the record type " + reg_.NameOf(d.type) + " is not registered");
+                if (!j.is_object())
+                    Expected(f, path, "a " + t->name() + " record (an object)", j);
                 ValueRecord out;
                 for (auto it = j.begin(); it != j.end(); ++it) {
                     const FieldInfo* field = t->FindField(it.key());
-                    if (!field) Throw(f, Join(path, it.key()), t->name() + " has no field '" + it.key() + "'");
+                    if (!field)
+                        Throw(f, Join(path, it.key()),
+                              t->name() + " has no field '" + it.key() + "'");
                     out.push_back({it.key(), Convert(*it, field->type, Join(path, it.key()), f)});
                 }
                 return Value(std::move(out));
             }
-            case FieldKind::Responses: return ConvertCalls(j, d, path, f);
+            case FieldKind::Responses:
+                return ConvertCalls(j, d, path, f);
         }
         Throw(f, path, "a field of an unknown kind");
     }
 
     // [{"target": "@object:GameManager#GameManager", "call": "SelectLevel", "arg": 3}, ...];
     // "payload": true passes the invoke's payload instead of a fixed argument.
-    Value ConvertCalls(const json& j, const TypeDesc& d, const std::string& path, const FileContext& f) {
-        if (!j.is_array()) Expected(f, path, "a list of calls", j);
+    Value ConvertCalls(const json& j, const TypeDesc& d, const std::string& path,
+                       const FileContext& f) {
+        if (!j.is_array())
+            Expected(f, path, "a list of calls", j);
         ValueList out;
         for (size_t i = 0; i < j.size(); ++i) {
             const json& c = j[i];
             const std::string at = Index(path, i);
-            if (!c.is_object()) Expected(f, at, "a call {\"target\", \"call\", \"arg\" or \"payload\"}", c);
+            if (!c.is_object())
+                Expected(f, at, "a call {\"target\", \"call\", \"arg\" or \"payload\"}", c);
             CheckKeys(c, f, at, {"target", "call", "arg", "payload"}, "a call");
             auto target = c.find("target");
             if (target == c.end() || !target->is_string())
                 Expected(f, Join(at, "target"), "a reference to the target",
                          target == c.end() ? json() : *target);
             Object* o = Reference(target->get<std::string>(), f, Join(at, "target"));
-            if (!o) Throw(f, Join(at, "target"), "the target is missing");
+            if (!o)
+                Throw(f, Join(at, "target"), "the target is missing");
             auto op = c.find("call");
             if (op == c.end() || !op->is_string())
-                Expected(f, Join(at, "call"), "the name of an operation", op == c.end() ? json() : *op);
+                Expected(f, Join(at, "call"), "the name of an operation",
+                         op == c.end() ? json() : *op);
             const std::string name = op->get<std::string>();
             const TypeInfo* type = reg_.TypeOf(*o);
-            if (!type) Throw(f, Join(at, "target"), "'" + DisplayName(*o) + "' is of an unregistered type");
+            if (!type)
+                Throw(f, Join(at, "target"),
+                      "'" + DisplayName(*o) + "' is of an unregistered type");
             std::vector<const OperationInfo*> ops = type->FindOperations(name);
-            if (ops.empty()) Throw(f, Join(at, "call"), type->name() + " has no operation '" + name + "'");
+            if (ops.empty())
+                Throw(f, Join(at, "call"), type->name() + " has no operation '" + name + "'");
 
             ValueRecord call{{"target", Value(o)}, {"operation", Value(name)}};
             auto payload = c.find("payload");
             auto arg = c.find("arg");
             if (payload != c.end()) {
-                if (!payload->is_boolean()) Expected(f, Join(at, "payload"), "a bool", *payload);
+                if (!payload->is_boolean())
+                    Expected(f, Join(at, "payload"), "a bool", *payload);
                 if (payload->get<bool>() && arg != c.end())
-                    Throw(f, Join(at, "arg"), "a call takes the payload or a fixed argument, not both");
+                    Throw(f, Join(at, "arg"),
+                          "a call takes the payload or a fixed argument, not both");
             }
             if (payload != c.end() && payload->get<bool>()) {
                 call.push_back({"argument", Value("payload")});
             } else if (arg != c.end()) {
                 call.push_back({"argument", Value("fixed")});
-                call.push_back({"value", FixedArgument(*arg, ops, type->name() + "." + name, Join(at, "arg"), f)});
+                call.push_back({"value", FixedArgument(*arg, ops, type->name() + "." + name,
+                                                       Join(at, "arg"), f)});
             } else {
                 call.push_back({"argument", Value("none")});
             }
@@ -630,20 +742,26 @@ private:
 
     // Converts a fixed argument for the overload it fits best (by its JSON kind).
     Value FixedArgument(const json& j, const std::vector<const OperationInfo*>& ops,
-                        const std::string& qualified, const std::string& path, const FileContext& f) {
+                        const std::string& qualified, const std::string& path,
+                        const FileContext& f) {
         auto rank = [&](const TypeDesc& d) {
             switch (d.kind) {
-                case FieldKind::Int: return j.is_number_integer() ? 0 : 2;
-                case FieldKind::Float: return j.is_number_float() ? 0 : 1;
+                case FieldKind::Int:
+                    return j.is_number_integer() ? 0 : 2;
+                case FieldKind::Float:
+                    return j.is_number_float() ? 0 : 1;
                 case FieldKind::Reference:
                     return j.is_string() && StartsWith(j.get<std::string>(), "@") ? 0 : 1;
-                default: return 1;
+                default:
+                    return 1;
             }
         };
         std::vector<const OperationInfo*> candidates;
         for (const OperationInfo* op : ops)
-            if (op->hasArgument) candidates.push_back(op);
-        if (candidates.empty()) Throw(f, path, "'" + qualified + "' takes no argument");
+            if (op->hasArgument)
+                candidates.push_back(op);
+        if (candidates.empty())
+            Throw(f, path, "'" + qualified + "' takes no argument");
         std::stable_sort(candidates.begin(), candidates.end(),
                          [&](const OperationInfo* a, const OperationInfo* b) {
                              return rank(a->argument) < rank(b->argument);
@@ -652,14 +770,18 @@ private:
         for (const OperationInfo* op : candidates) {
             try {
                 Value v = Convert(j, op->argument, path, f);
-                if (op->check(v, reg_)) return v;
+                if (op->check(v, reg_))
+                    return v;
             } catch (const LoadFailure& e) {
-                if (firstError.empty()) firstError = e.message;
+                if (firstError.empty())
+                    firstError = e.message;
                 // A failed file load is an error of its own, not a mismatch.
-                if (e.message.find("referenced from") != std::string::npos) throw;
+                if (e.message.find("referenced from") != std::string::npos)
+                    throw;
             }
         }
-        if (candidates.size() == 1 && !firstError.empty()) throw LoadFailure{firstError};
+        if (candidates.size() == 1 && !firstError.empty())
+            throw LoadFailure{firstError};
         std::string kinds;
         for (const OperationInfo* op : candidates)
             kinds += (kinds.empty() ? "" : " or ") + DescribeType(op->argument, reg_);
@@ -707,9 +829,8 @@ Result<T*> RunLoad(AssetDatabase& db, F&& body) {
 }  // namespace
 
 Result<DataAsset*> AssetDatabase::LoadAsset(std::string_view path) {
-    return RunLoad<DataAsset>(*this, [&](ContentLoader& l) {
-        return l.Asset(std::string(path), FileContext{}, "");
-    });
+    return RunLoad<DataAsset>(
+        *this, [&](ContentLoader& l) { return l.Asset(std::string(path), FileContext{}, ""); });
 }
 
 Result<Template*> AssetDatabase::LoadTemplate(std::string_view name) {
@@ -725,21 +846,25 @@ Result<Texture*> AssetDatabase::LoadTexture(std::string_view path) {
 }
 
 Result<> AssetDatabase::BuildScene(std::string_view name, Scene& scene) {
-    if (!IsContentPath(name)) return Fail("'" + std::string(name) + "' is not a scene name");
+    if (!IsContentPath(name))
+        return Fail("'" + std::string(name) + "' is not a scene name");
     const fs::path file = root_ / "scenes" / (std::string(name) + ".json");
     std::string text;
-    if (!ReadText(file, text)) return Fail(Display(file) + ": no such scene file");
+    if (!ReadText(file, text))
+        return Fail(Display(file) + ": no such scene file");
     return BuildSceneFromText(text, Display(file), scene);
 }
 
 Result<> AssetDatabase::BuildSceneFromText(std::string_view text, const std::string& file,
                                            Scene& scene) {
-    if (!Runtime::HasCurrent()) return Fail(file + ": scenes are built inside a running runtime");
+    if (!Runtime::HasCurrent())
+        return Fail(file + ": scenes are built inside a running runtime");
     ContentLoader loader(*this);
     FileContext sf{file, true, {}};
     try {
         const json& doc = loader.Parse(text, file);
-        if (!doc.is_object()) Expected(sf, "", "an object with \"objects\"", doc);
+        if (!doc.is_object())
+            Expected(sf, "", "an object with \"objects\"", doc);
         CheckKeys(doc, sf, "", {"objects"}, "a scene");
         auto objects = doc.find("objects");
         if (objects == doc.end() || !objects->is_array())
@@ -764,13 +889,15 @@ Result<> AssetDatabase::BuildSceneFromText(std::string_view text, const std::str
 Result<> AssetDatabase::RegisterScenes(SceneManager& scenes) {
     const fs::path file = root_ / "scenes" / "build.json";
     std::string text;
-    if (!ReadText(file, text)) return Fail(Display(file) + ": no such file");
+    if (!ReadText(file, text))
+        return Fail(Display(file) + ": no such file");
     std::vector<std::string> names;
     try {
         ContentLoader loader(*this);
         FileContext bf{Display(file), false, {}};
         const json& doc = loader.Parse(text, bf.file);
-        if (!doc.is_object()) Expected(bf, "", "an object with \"scenes\"", doc);
+        if (!doc.is_object())
+            Expected(bf, "", "an object with \"scenes\"", doc);
         CheckKeys(doc, bf, "", {"scenes"}, "the build list");
         auto list = doc.find("scenes");
         if (list == doc.end() || !list->is_array())
@@ -794,7 +921,8 @@ Result<> AssetDatabase::RegisterScenes(SceneManager& scenes) {
 void AssetDatabase::RegisterScene(SceneManager& scenes, const std::string& name) {
     scenes.Register(name, [this, name](Scene& scene) {
         Result<> built = BuildScene(name, scene);
-        if (!built) Log::Error(built.error());
+        if (!built)
+            Log::Error(built.error());
         return built.ok();
     });
 }
@@ -811,12 +939,15 @@ std::vector<DataAsset*> AssetDatabase::LoadedAssets() const {
 }
 
 Result<DataAsset*> AssetDatabase::Add(std::string path, std::unique_ptr<DataAsset> asset) {
-    if (!asset) return Fail("no asset to add under '" + path + "'");
+    if (!asset)
+        return Fail("no asset to add under '" + path + "'");
     std::string key = "asset:" + path;
-    if (FindKey(key)) return Fail("an asset is loaded under '" + path + "' already");
+    if (FindKey(key))
+        return Fail("an asset is loaded under '" + path + "' already");
     DataAsset* raw = asset.get();
     raw->SetAssetPath(path);
-    if (raw->name().empty()) raw->SetName(Stem(path));
+    if (raw->name().empty())
+        raw->SetName(Stem(path));
     byKey_[key] = raw;
     entries_.push_back({std::move(key), std::move(asset)});
     return raw;

@@ -40,9 +40,11 @@ public:
     template <typename T>
     Result<T*> Load(std::string_view path) {
         Result<DataAsset*> asset = LoadAsset(path);
-        if (!asset) return Fail(asset.error());
+        if (!asset)
+            return Fail(asset.error());
         DataAsset& loaded = *asset.value();
-        if (auto* t = dynamic_cast<T*>(&loaded)) return t;
+        if (auto* t = dynamic_cast<T*>(&loaded))
+            return t;
         return Fail("'" + std::string(path) + "' is a " + registry_->NameOf(typeid(loaded)) +
                     ", not a " + registry_->NameOf(typeid(T)));
     }
@@ -69,7 +71,8 @@ public:
     std::vector<T*> LoadedAssetsOfType() const {
         std::vector<T*> out;
         for (DataAsset* a : LoadedAssets())
-            if (auto* t = dynamic_cast<T*>(a)) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(a))
+                out.push_back(t);
         return out;
     }
 

@@ -14,12 +14,14 @@ Template::~Template() = default;
 
 GameObject* Template::Instantiate(const Vector3& position, const Quaternion& rotation,
                                   Transform* parent) const {
-    if (!root_) return nullptr;
+    if (!root_)
+        return nullptr;
     return Runtime::Current().Instantiate(*root_, position, rotation, parent);
 }
 
 GameObject* Template::Instantiate(Transform* parent) const {
-    if (!root_) return nullptr;
+    if (!root_)
+        return nullptr;
     const Transform* t = root_->transform();
     GameObject* go = Runtime::Current().Instantiate(*root_, t->position(), t->rotation(), parent);
     if (go && parent) {
@@ -52,21 +54,25 @@ Result<GameObject*> CopyHierarchy(const GameObject& original, Scene& scene, Tran
         ctx.map[st] = dt;
         pairs.push_back({&src, dst});
         for (const auto& c : src.components()) {
-            if (c->isDestroyed() || c.get() == st) continue;
+            if (c->isDestroyed() || c.get() == st)
+                continue;
             const ComponentCloner* cloner = Runtime::ClonerOf(c->type());
             if (!cloner) {
                 if (failure.empty())
-                    failure = "'" + src.Path() + "' has a component of a type that cannot be copied (" +
+                    failure = "'" + src.Path() +
+                              "' has a component of a type that cannot be copied (" +
                               c->type().name() + ")";
                 continue;
             }
             Component* made = dst->AddComponent(cloner->create(), c->type(), cloner->phases);
             if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
-                if (auto* db = dynamic_cast<Behaviour*>(made)) db->SetEnabled(sb->enabled());
+                if (auto* db = dynamic_cast<Behaviour*>(made))
+                    db->SetEnabled(sb->enabled());
             ctx.map[c.get()] = made;
         }
         for (Transform* child : st->children())
-            if (!child->gameObject()->isDestroyed()) copy(*child->gameObject(), dt);
+            if (!child->gameObject()->isDestroyed())
+                copy(*child->gameObject(), dt);
         return dst;
     };
     GameObject* root = copy(original, parent);
@@ -77,9 +83,11 @@ Result<GameObject*> CopyHierarchy(const GameObject& original, Scene& scene, Tran
     for (const Pair& p : pairs) {
         for (const auto& c : p.from->components()) {
             auto it = ctx.map.find(c.get());
-            if (it == ctx.map.end() || c.get() == p.from->transform()) continue;
+            if (it == ctx.map.end() || c.get() == p.from->transform())
+                continue;
             if (const ComponentCloner* cloner = Runtime::ClonerOf(c->type()))
-                if (cloner->copy) cloner->copy(*c, *static_cast<Component*>(it->second), ctx);
+                if (cloner->copy)
+                    cloner->copy(*c, *static_cast<Component*>(it->second), ctx);
         }
     }
     return root;

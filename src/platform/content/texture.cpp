@@ -24,9 +24,11 @@ Texture::Texture(int width, int height, Color fill)
 
 Result<std::unique_ptr<Texture>> Texture::FromPng(std::span<const std::uint8_t> bytes) {
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature))
+    if (bytes.size() < sizeof kSignature ||
+        std::memcmp(bytes.data(), kSignature, sizeof kSignature))
         return Fail("not a PNG image (the PNG signature is missing)");
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return Fail("the PNG file is too large");
+    if (bytes.size() > static_cast<size_t>(INT32_MAX))
+        return Fail("the PNG file is too large");
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
@@ -35,7 +37,8 @@ Result<std::unique_ptr<Texture>> Texture::FromPng(std::span<const std::uint8_t> 
         return Fail("the PNG image is " + std::to_string(w) + " × " + std::to_string(h) +
                     " pixels; each side must be 1 to " + std::to_string(kMaxSide));
     stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
-    if (!data) return Fail(std::string("malformed PNG image (") + stbi_failure_reason() + ")");
+    if (!data)
+        return Fail(std::string("malformed PNG image (") + stbi_failure_reason() + ")");
     auto texture = std::make_unique<Texture>();
     texture->width_ = w;
     texture->height_ = h;
@@ -51,11 +54,13 @@ Result<std::unique_ptr<Texture>> Texture::FromPng(std::span<const std::uint8_t> 
 
 Result<std::unique_ptr<Texture>> Texture::LoadPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail("cannot open '" + path + "'");
+    if (!in)
+        return Fail("cannot open '" + path + "'");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
     auto texture = FromPng(bytes);
-    if (!texture) return Fail(path + ": " + texture.error());
+    if (!texture)
+        return Fail(path + ": " + texture.error());
     return texture;
 }
 
@@ -66,13 +71,15 @@ size_t Texture::Index(int x, int z) const {
 }
 
 Color Texture::GetPixel(int x, int z) const {
-    if (pixels_.empty()) return Color::Clear();
+    if (pixels_.empty())
+        return Color::Clear();
     const std::uint8_t* p = pixels_.data() + Index(x, z);
     return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
 }
 
 void Texture::SetPixel(int x, int z, Color c) {
-    if (pixels_.empty()) return;
+    if (pixels_.empty())
+        return;
     std::uint8_t* p = pixels_.data() + Index(x, z);
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);

@@ -9,19 +9,24 @@ namespace bb {
 
 ResponseListBase::ResponseListBase() : alive_(std::make_shared<bool>(true)) {}
 
-ResponseListBase::~ResponseListBase() { *alive_ = false; }
+ResponseListBase::~ResponseListBase() {
+    *alive_ = false;
+}
 
 ResponseListBase::ResponseListBase(const ResponseListBase& other)
     : alive_(std::make_shared<bool>(true)) {
     for (const Call& c : other.calls_)
-        if (!c.removed) calls_.push_back({c.call, false});
+        if (!c.removed)
+            calls_.push_back({c.call, false});
 }
 
 ResponseListBase& ResponseListBase::operator=(const ResponseListBase& other) {
-    if (this == &other) return *this;
+    if (this == &other)
+        return *this;
     ClearBoundCalls();
     for (const Call& c : other.calls_)
-        if (!c.removed) calls_.push_back({c.call, false});
+        if (!c.removed)
+            calls_.push_back({c.call, false});
     return *this;
 }
 
@@ -37,12 +42,14 @@ Result<> ResponseListBase::AddBoundCall(Object* target, std::string_view operati
                     reg.NameOf(typeid(*target)) + ")");
     Result<const OperationInfo*> op =
         reg.ResolveOperation(*type, operation, argument, value, payloadType());
-    if (!op) return Fail(op.error());
+    if (!op)
+        return Fail(op.error());
     BoundCall call;
     call.target.Reset(target);
     call.operation = std::string(operation);
     call.argument = argument;
-    if (argument == CallArgument::Fixed) call.value = std::move(value);
+    if (argument == CallArgument::Fixed)
+        call.value = std::move(value);
     call.resolved = op.value();
     call.registry = &reg;
     calls_.push_back({std::move(call), false});
@@ -66,15 +73,18 @@ int ResponseListBase::boundCallCount() const {
 std::vector<const BoundCall*> ResponseListBase::boundCalls() const {
     std::vector<const BoundCall*> out;
     for (const Call& c : calls_)
-        if (!c.removed) out.push_back(&c.call);
+        if (!c.removed)
+            out.push_back(&c.call);
     return out;
 }
 
 void ResponseListBase::CopyBoundCallsFrom(const ResponseListBase& from, const CloneContext& ctx) {
-    if (&from == this) return;
+    if (&from == this)
+        return;
     ClearBoundCalls();
     for (const Call& c : from.calls_) {
-        if (c.removed) continue;
+        if (c.removed)
+            continue;
         BoundCall copy = c.call;
         copy.target.Reset(ctx.Remap(c.call.target.get()));
         if (const Ref<Object>* ref = c.call.value.AsReference())
@@ -90,9 +100,11 @@ ListenerId ResponseListBase::AddErased(Erased fn) {
 }
 
 void ResponseListBase::RemoveListener(ListenerId id) {
-    if (id == 0) return;
+    if (id == 0)
+        return;
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
-        if (it->id != id) continue;
+        if (it->id != id)
+            continue;
         if (depth_ > 0) {
             it->id = 0;  // the function may be running right now; it goes after the invoke
             dirty_ = true;
@@ -118,8 +130,9 @@ int ResponseListBase::listenerCount() const {
 }
 
 void ResponseListBase::Compact() {
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.removed; }),
-                 calls_.end());
+    calls_.erase(
+        std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.removed; }),
+        calls_.end());
     listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
                                     [](const Listener& l) { return l.id == 0; }),
                      listeners_.end());
@@ -134,9 +147,15 @@ void RunBoundCall(const BoundCall& call, Object* target, const void* payload) {
     void* self = target;
     Result<> res;
     switch (call.argument) {
-        case CallArgument::None: res = op->call(self, Value{}, reg); break;
-        case CallArgument::Payload: op->callRaw(self, payload); break;
-        case CallArgument::Fixed: res = op->call(self, call.value, reg); break;
+        case CallArgument::None:
+            res = op->call(self, Value{}, reg);
+            break;
+        case CallArgument::Payload:
+            op->callRaw(self, payload);
+            break;
+        case CallArgument::Fixed:
+            res = op->call(self, call.value, reg);
+            break;
     }
     if (!res)
         Log::Error("Call to '" + op->owner->name() + "." + call.operation + "' on '" +
@@ -153,20 +172,26 @@ void ResponseListBase::InvokeErased(const void* payload) {
     const size_t callCount = calls_.size();
     for (size_t i = 0; i < callCount; ++i) {
         const Call& c = calls_[i];
-        if (c.removed) continue;
+        if (c.removed)
+            continue;
         Object* target = c.call.target.get();
-        if (!target) continue;
+        if (!target)
+            continue;
         RunBoundCall(c.call, target, payload);
-        if (!*alive) return;
+        if (!*alive)
+            return;
     }
     const size_t listenerCount = listeners_.size();
     for (size_t i = 0; i < listenerCount; ++i) {
         Listener& l = listeners_[i];
-        if (l.id == 0) continue;
+        if (l.id == 0)
+            continue;
         l.fn(payload);
-        if (!*alive) return;
+        if (!*alive)
+            return;
     }
-    if (--depth_ == 0 && dirty_) Compact();
+    if (--depth_ == 0 && dirty_)
+        Compact();
 }
 
 }  // namespace bb

@@ -34,7 +34,7 @@ struct BoundCall {
     Ref<Object> target;  // weak: a destroyed target is skipped
     std::string operation;
     CallArgument argument = CallArgument::None;
-    Value value;                             // the fixed argument
+    Value value;                              // the fixed argument
     const OperationInfo* resolved = nullptr;  // set when the call is added
     const TypeRegistry* registry = nullptr;   // the registry it was resolved in
 };

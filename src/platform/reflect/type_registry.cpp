@@ -11,14 +11,22 @@ namespace bb {
 
 std::string DescribeType(const TypeDesc& desc, const TypeRegistry& registry) {
     switch (desc.kind) {
-        case FieldKind::None: return "nothing";
-        case FieldKind::Bool: return "a bool";
-        case FieldKind::Int: return "an int";
-        case FieldKind::Float: return "a float";
-        case FieldKind::String: return "a string";
-        case FieldKind::Vector2: return "a 2-vector";
-        case FieldKind::Vector3: return "a 3-vector";
-        case FieldKind::Color: return "a colour";
+        case FieldKind::None:
+            return "nothing";
+        case FieldKind::Bool:
+            return "a bool";
+        case FieldKind::Int:
+            return "an int";
+        case FieldKind::Float:
+            return "a float";
+        case FieldKind::String:
+            return "a string";
+        case FieldKind::Vector2:
+            return "a 2-vector";
+        case FieldKind::Vector3:
+            return "a 3-vector";
+        case FieldKind::Color:
+            return "a colour";
         case FieldKind::Enum: {
             std::string out = "one of " + registry.NameOf(desc.type);
             if (const EnumInfo* e = registry.FindEnum(desc.type)) {
@@ -29,50 +37,60 @@ std::string DescribeType(const TypeDesc& desc, const TypeRegistry& registry) {
             }
             return out;
         }
-        case FieldKind::Reference: return "a reference to a " + registry.NameOf(desc.type);
+        case FieldKind::Reference:
+            return "a reference to a " + registry.NameOf(desc.type);
         case FieldKind::List: {
             std::string element = desc.element ? DescribeType(*desc.element, registry) : "values";
             if (desc.fixedSize >= 0)
                 return "a list of " + std::to_string(desc.fixedSize) + " (each " + element + ")";
             return "a list (each " + element + ")";
         }
-        case FieldKind::Record: return "a " + registry.NameOf(desc.type) + " record";
-        case FieldKind::Responses: return "a response list";
+        case FieldKind::Record:
+            return "a " + registry.NameOf(desc.type) + " record";
+        case FieldKind::Responses:
+            return "a response list";
     }
     return "a value";
 }
 
 const std::string* EnumInfo::NameOf(long long value) const {
     for (const auto& e : entries)
-        if (e.second == value) return &e.first;
+        if (e.second == value)
+            return &e.first;
     return nullptr;
 }
 
 const long long* EnumInfo::ValueOf(std::string_view entryName) const {
     for (const auto& e : entries)
-        if (e.first == entryName) return &e.second;
+        if (e.first == entryName)
+            return &e.second;
     return nullptr;
 }
 
 // ---- TypeInfo -------------------------------------------------------------------------------
 
-const TypeInfo* TypeInfo::base() const { return base_ ? registry_->Find(*base_) : nullptr; }
+const TypeInfo* TypeInfo::base() const {
+    return base_ ? registry_->Find(*base_) : nullptr;
+}
 
 bool TypeInfo::IsA(std::string_view typeName) const {
     for (const TypeInfo* t = this; t; t = t->base())
-        if (t->name_ == typeName) return true;
+        if (t->name_ == typeName)
+            return true;
     return false;
 }
 
 bool TypeInfo::IsA(std::type_index type) const {
     for (const TypeInfo* t = this; t; t = t->base())
-        if (t->type_ == type) return true;
+        if (t->type_ == type)
+            return true;
     return false;
 }
 
 const FieldInfo* TypeInfo::FindOwnField(std::string_view name) const {
     for (const FieldInfo& f : fields_)
-        if (f.name == name) return &f;
+        if (f.name == name)
+            return &f;
     return nullptr;
 }
 
@@ -86,13 +104,15 @@ const OperationInfo* TypeInfo::FindOwnOperation(std::string_view name, std::type
 
 const FieldInfo* TypeInfo::FindField(std::string_view name) const {
     for (const TypeInfo* t = this; t; t = t->base())
-        if (const FieldInfo* f = t->FindOwnField(name)) return f;
+        if (const FieldInfo* f = t->FindOwnField(name))
+            return f;
     return nullptr;
 }
 
 std::vector<const FieldInfo*> TypeInfo::Fields() const {
     std::vector<const FieldInfo*> out;
-    if (const TypeInfo* b = base()) out = b->Fields();
+    if (const TypeInfo* b = base())
+        out = b->Fields();
     for (const FieldInfo& f : fields_) {
         auto hidden = std::find_if(out.begin(), out.end(),
                                    [&](const FieldInfo* g) { return g->name == f.name; });
@@ -108,7 +128,8 @@ std::vector<const OperationInfo*> TypeInfo::FindOperations(std::string_view name
     std::vector<const OperationInfo*> out;
     for (const TypeInfo* t = this; t; t = t->base())
         for (const OperationInfo& op : t->operations_)
-            if (op.name == name) out.push_back(&op);
+            if (op.name == name)
+                out.push_back(&op);
     return out;
 }
 
@@ -124,8 +145,8 @@ std::vector<const OperationInfo*> TypeInfo::Operations() const {
 namespace reflect_detail {
 
 Error Mismatch(std::string_view expected, const Value& got) {
-    std::string text = "expected " + std::string(expected) + ", got " +
-                       std::string(DescribeKind(got.kind()));
+    std::string text =
+        "expected " + std::string(expected) + ", got " + std::string(DescribeKind(got.kind()));
     if (!got.isNone() && got.kind() != ValueKind::List && got.kind() != ValueKind::Record)
         text += " (" + got.ToString() + ")";
     return Fail(std::move(text));
@@ -139,7 +160,8 @@ Error Nest(const std::string& segment, const std::string& inner) {
 
 Value EnumToValue(long long value, std::type_index type, const TypeRegistry& registry) {
     if (const EnumInfo* e = registry.FindEnum(type))
-        if (const std::string* name = e->NameOf(value)) return Value(*name);
+        if (const std::string* name = e->NameOf(value))
+            return Value(*name);
     return Value(static_cast<int>(value));
 }
 
@@ -173,7 +195,8 @@ Result<> ReferenceFromValue(const Value& v, const TypeDesc& desc, const TypeRegi
         return {};
     }
     const Ref<Object>* ref = v.AsReference();
-    if (!ref) return Mismatch(DescribeType(desc, registry), v);
+    if (!ref)
+        return Mismatch(DescribeType(desc, registry), v);
     Object* o = ref->get();
     if (o && desc.accepts && !desc.accepts(o)) {
         return Fail("expected " + DescribeType(desc, registry) + ", got " +
@@ -186,7 +209,8 @@ Result<> ReferenceFromValue(const Value& v, const TypeDesc& desc, const TypeRegi
 Value RecordToValue(const void* record, std::type_index type, const TypeRegistry& registry) {
     const TypeInfo* t = registry.Find(type);
     ValueRecord out;
-    if (!t) return Value(std::move(out));
+    if (!t)
+        return Value(std::move(out));
     for (const FieldInfo* f : t->Fields()) out.push_back({f->name, f->get(record, registry)});
     return Value(std::move(out));
 }
@@ -194,14 +218,18 @@ Value RecordToValue(const void* record, std::type_index type, const TypeRegistry
 Result<> RecordFromValue(const Value& v, void* record, std::type_index type,
                          const TypeRegistry& registry) {
     const TypeInfo* t = registry.Find(type);
-    if (!t) return Fail("the record type " + registry.NameOf(type) + " is not registered");
+    if (!t)
+        return Fail("the record type " + registry.NameOf(type) + " is not registered");
     const ValueRecord* fields = v.AsRecord();
-    if (!fields) return Mismatch("a " + t->name() + " record", v);
+    if (!fields)
+        return Mismatch("a " + t->name() + " record", v);
     for (const NamedValue& nv : *fields) {
         const FieldInfo* f = t->FindField(nv.name);
-        if (!f) return Nest("." + nv.name, t->name() + " has no field '" + nv.name + "'");
+        if (!f)
+            return Nest("." + nv.name, t->name() + " has no field '" + nv.name + "'");
         Result<> res = f->set(record, nv.value, registry);
-        if (!res) return Nest("." + nv.name, res.error());
+        if (!res)
+            return Nest("." + nv.name, res.error());
     }
     return {};
 }
@@ -209,16 +237,20 @@ Result<> RecordFromValue(const Value& v, void* record, std::type_index type,
 void RecordCopyFields(const void* from, void* to, std::type_index type, const CloneContext& ctx,
                       const TypeRegistry& registry) {
     const TypeInfo* t = registry.Find(type);
-    if (!t) return;
+    if (!t)
+        return;
     for (const FieldInfo* f : t->Fields()) f->copy(from, to, ctx, registry);
 }
 
 namespace {
 std::string_view ArgumentName(CallArgument a) {
     switch (a) {
-        case CallArgument::None: return "none";
-        case CallArgument::Payload: return "payload";
-        case CallArgument::Fixed: return "fixed";
+        case CallArgument::None:
+            return "none";
+        case CallArgument::Payload:
+            return "payload";
+        case CallArgument::Fixed:
+            return "fixed";
     }
     return "none";
 }
@@ -231,7 +263,8 @@ Value ResponsesToValue(const ResponseListBase& list) {
         r.push_back({"target", Value(c->target.get())});
         r.push_back({"operation", Value(c->operation)});
         r.push_back({"argument", Value(ArgumentName(c->argument))});
-        if (c->argument == CallArgument::Fixed) r.push_back({"value", c->value});
+        if (c->argument == CallArgument::Fixed)
+            r.push_back({"value", c->value});
         out.push_back(Value(std::move(r)));
     }
     return Value(std::move(out));
@@ -239,7 +272,8 @@ Value ResponsesToValue(const ResponseListBase& list) {
 
 Result<> ResponsesFromValue(const Value& v, ResponseListBase& list, const TypeRegistry& registry) {
     const ValueList* calls = v.AsList();
-    if (!calls) return Mismatch("a list of bound calls", v);
+    if (!calls)
+        return Mismatch("a list of bound calls", v);
     struct Parsed {
         Object* target;
         std::string operation;
@@ -250,16 +284,19 @@ Result<> ResponsesFromValue(const Value& v, ResponseListBase& list, const TypeRe
     for (size_t i = 0; i < calls->size(); ++i) {
         const std::string at = "[" + std::to_string(i) + "]";
         const Value& call = (*calls)[i];
-        if (!call.AsRecord()) return Nest(at, Mismatch("a bound call record", call).message);
+        if (!call.AsRecord())
+            return Nest(at, Mismatch("a bound call record", call).message);
         for (const NamedValue& nv : *call.AsRecord())
             if (nv.name != "target" && nv.name != "operation" && nv.name != "argument" &&
                 nv.name != "value")
                 return Nest(at + "." + nv.name, "a bound call has no field '" + nv.name + "'");
         const Value* target = call.Find("target");
         const Ref<Object>* ref = target ? target->AsReference() : nullptr;
-        if (!ref || !ref->get()) return Nest(at + ".target", "expected a reference to the target");
+        if (!ref || !ref->get())
+            return Nest(at + ".target", "expected a reference to the target");
         const Value* op = call.Find("operation");
-        if (!op || !op->AsString()) return Nest(at + ".operation", "expected an operation name");
+        if (!op || !op->AsString())
+            return Nest(at + ".operation", "expected an operation name");
         const Value* value = call.Find("value");
         CallArgument argument = value ? CallArgument::Fixed : CallArgument::None;
         if (const Value* a = call.Find("argument")) {
@@ -271,7 +308,8 @@ Result<> ResponsesFromValue(const Value& v, ResponseListBase& list, const TypeRe
             else if (s && *s == "fixed")
                 argument = CallArgument::Fixed;
             else
-                return Nest(at + ".argument", Mismatch("\"none\", \"payload\" or \"fixed\"", *a).message);
+                return Nest(at + ".argument",
+                            Mismatch("\"none\", \"payload\" or \"fixed\"", *a).message);
         }
         if (argument == CallArgument::Fixed && !value)
             return Nest(at + ".value", "a fixed argument needs a value");
@@ -282,12 +320,14 @@ Result<> ResponsesFromValue(const Value& v, ResponseListBase& list, const TypeRe
                                             registry.NameOf(typeid(*obj)) + ")");
         Result<const OperationInfo*> resolved = registry.ResolveOperation(
             *type, *op->AsString(), argument, value ? *value : Value{}, list.payloadType());
-        if (!resolved) return Nest(at + ".operation", resolved.error());
+        if (!resolved)
+            return Nest(at + ".operation", resolved.error());
         parsed.push_back({obj, *op->AsString(), argument, value ? *value : Value{}});
     }
     list.ClearBoundCalls();
     for (Parsed& p : parsed) {
-        Result<> res = list.AddBoundCall(p.target, p.operation, p.argument, std::move(p.value), &registry);
+        Result<> res =
+            list.AddBoundCall(p.target, p.operation, p.argument, std::move(p.value), &registry);
         assert(res && "a bound call resolved once resolves again");
         (void)res;
     }
@@ -305,7 +345,9 @@ std::vector<const TypeRegistry*>& LiveRegistries() {
 }
 }  // namespace
 
-TypeRegistry::TypeRegistry() { LiveRegistries().push_back(this); }
+TypeRegistry::TypeRegistry() {
+    LiveRegistries().push_back(this);
+}
 
 TypeRegistry::~TypeRegistry() {
     auto& live = LiveRegistries();
@@ -351,22 +393,32 @@ const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
     return it == enumsByType_.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::TypeOf(const Object& object) const { return Find(typeid(object)); }
+const TypeInfo* TypeRegistry::TypeOf(const Object& object) const {
+    return Find(typeid(object));
+}
 
 std::string TypeRegistry::NameOf(std::type_index type) const {
-    if (type == typeid(void)) return "nothing";
-    if (const TypeInfo* t = Find(type)) return t->name();
-    if (const EnumInfo* e = FindEnum(type)) return e->name;
-    if (type == typeid(bool)) return "bool";
-    if (type == typeid(int)) return "int";
-    if (type == typeid(float)) return "float";
-    if (type == typeid(std::string)) return "string";
+    if (type == typeid(void))
+        return "nothing";
+    if (const TypeInfo* t = Find(type))
+        return t->name();
+    if (const EnumInfo* e = FindEnum(type))
+        return e->name;
+    if (type == typeid(bool))
+        return "bool";
+    if (type == typeid(int))
+        return "int";
+    if (type == typeid(float))
+        return "float";
+    if (type == typeid(std::string))
+        return "string";
     return std::string("unregistered type ") + type.name();
 }
 
 Result<Component*> TypeRegistry::AddComponent(GameObject& go, std::string_view typeName) const {
     const TypeInfo* t = Find(typeName);
-    if (!t) return Fail("unknown component type '" + std::string(typeName) + "'");
+    if (!t)
+        return Fail("unknown component type '" + std::string(typeName) + "'");
     if (t->category() != TypeCategory::Component)
         return Fail("'" + std::string(typeName) + "' is not a component type");
     if (!t->canCreate())
@@ -378,7 +430,8 @@ Result<Component*> TypeRegistry::AddComponent(GameObject& go, std::string_view t
 
 Result<std::unique_ptr<DataAsset>> TypeRegistry::CreateAsset(std::string_view typeName) const {
     const TypeInfo* t = Find(typeName);
-    if (!t) return Fail("unknown data asset type '" + std::string(typeName) + "'");
+    if (!t)
+        return Fail("unknown data asset type '" + std::string(typeName) + "'");
     if (t->category() != TypeCategory::Asset)
         return Fail("'" + std::string(typeName) + "' is not a data asset type");
     if (!t->canCreate())
@@ -389,19 +442,24 @@ Result<std::unique_ptr<DataAsset>> TypeRegistry::CreateAsset(std::string_view ty
 
 Result<Value> TypeRegistry::GetField(const Object& object, std::string_view field) const {
     const TypeInfo* t = TypeOf(object);
-    if (!t) return Fail("objects of type " + NameOf(typeid(object)) + " have no registered fields");
+    if (!t)
+        return Fail("objects of type " + NameOf(typeid(object)) + " have no registered fields");
     const FieldInfo* f = t->FindField(field);
-    if (!f) return Fail(t->name() + " has no field '" + std::string(field) + "'");
+    if (!f)
+        return Fail(t->name() + " has no field '" + std::string(field) + "'");
     return f->get(static_cast<const void*>(&object), *this);
 }
 
 Result<> TypeRegistry::SetField(Object& object, std::string_view field, const Value& value) const {
     const TypeInfo* t = TypeOf(object);
-    if (!t) return Fail("objects of type " + NameOf(typeid(object)) + " have no registered fields");
+    if (!t)
+        return Fail("objects of type " + NameOf(typeid(object)) + " have no registered fields");
     const FieldInfo* f = t->FindField(field);
-    if (!f) return Fail(t->name() + " has no field '" + std::string(field) + "'");
+    if (!f)
+        return Fail(t->name() + " has no field '" + std::string(field) + "'");
     Result<> res = f->set(static_cast<void*>(&object), value, *this);
-    if (!res) return reflect_detail::Nest(std::string(field), res.error());
+    if (!res)
+        return reflect_detail::Nest(std::string(field), res.error());
     return res;
 }
 
@@ -409,19 +467,32 @@ namespace {
 // Whether a value is of the very kind an argument takes (before looser conversions).
 bool ExactKind(const TypeDesc& d, const Value& v) {
     switch (d.kind) {
-        case FieldKind::None: return v.isNone();
-        case FieldKind::Bool: return v.kind() == ValueKind::Bool;
-        case FieldKind::Int: return v.kind() == ValueKind::Int;
-        case FieldKind::Float: return v.kind() == ValueKind::Float;
-        case FieldKind::String: return v.kind() == ValueKind::String;
-        case FieldKind::Enum: return v.kind() == ValueKind::String || v.kind() == ValueKind::Int;
-        case FieldKind::Vector2: return v.kind() == ValueKind::Vector2;
-        case FieldKind::Vector3: return v.kind() == ValueKind::Vector3;
-        case FieldKind::Color: return v.kind() == ValueKind::Color;
-        case FieldKind::Reference: return v.kind() == ValueKind::Reference;
-        case FieldKind::List: return v.kind() == ValueKind::List;
-        case FieldKind::Record: return v.kind() == ValueKind::Record;
-        case FieldKind::Responses: return false;
+        case FieldKind::None:
+            return v.isNone();
+        case FieldKind::Bool:
+            return v.kind() == ValueKind::Bool;
+        case FieldKind::Int:
+            return v.kind() == ValueKind::Int;
+        case FieldKind::Float:
+            return v.kind() == ValueKind::Float;
+        case FieldKind::String:
+            return v.kind() == ValueKind::String;
+        case FieldKind::Enum:
+            return v.kind() == ValueKind::String || v.kind() == ValueKind::Int;
+        case FieldKind::Vector2:
+            return v.kind() == ValueKind::Vector2;
+        case FieldKind::Vector3:
+            return v.kind() == ValueKind::Vector3;
+        case FieldKind::Color:
+            return v.kind() == ValueKind::Color;
+        case FieldKind::Reference:
+            return v.kind() == ValueKind::Reference;
+        case FieldKind::List:
+            return v.kind() == ValueKind::List;
+        case FieldKind::Record:
+            return v.kind() == ValueKind::Record;
+        case FieldKind::Responses:
+            return false;
     }
     return false;
 }
@@ -433,13 +504,16 @@ Result<const OperationInfo*> TypeRegistry::ResolveOperation(const TypeInfo& type
                                                             std::type_index payload) const {
     std::vector<const OperationInfo*> ops = type.FindOperations(operation);
     const std::string qualified = type.name() + "." + std::string(operation);
-    if (ops.empty()) return Fail(type.name() + " has no operation '" + std::string(operation) + "'");
+    if (ops.empty())
+        return Fail(type.name() + " has no operation '" + std::string(operation) + "'");
     switch (mode) {
         case CallArgument::None: {
             for (const OperationInfo* op : ops)
-                if (!op->hasArgument) return op;
+                if (!op->hasArgument)
+                    return op;
             for (const OperationInfo* op : ops)
-                if (op->argument.kind == FieldKind::None) return op;
+                if (op->argument.kind == FieldKind::None)
+                    return op;
             return Fail("'" + qualified + "' takes " + DescribeType(ops.front()->argument, *this) +
                         "; the call gives no argument");
         }
@@ -447,7 +521,8 @@ Result<const OperationInfo*> TypeRegistry::ResolveOperation(const TypeInfo& type
             if (payload == typeid(void))
                 return Fail("'" + qualified + "' is bound to the payload, but the list has none");
             for (const OperationInfo* op : ops)
-                if (op->hasArgument && op->argumentType == payload) return op;
+                if (op->hasArgument && op->argumentType == payload)
+                    return op;
             return Fail("'" + qualified + "' does not take the payload (" + NameOf(payload) + ")");
         }
         case CallArgument::Fixed: {
@@ -457,12 +532,15 @@ Result<const OperationInfo*> TypeRegistry::ResolveOperation(const TypeInfo& type
             const OperationInfo* withArgument = nullptr;
             int candidates = 0;
             for (const OperationInfo* op : ops) {
-                if (!op->hasArgument) continue;
-                if (op->check(fixed, *this)) return op;
+                if (!op->hasArgument)
+                    continue;
+                if (op->check(fixed, *this))
+                    return op;
                 withArgument = op;
                 ++candidates;
             }
-            if (!withArgument) return Fail("'" + qualified + "' takes no argument");
+            if (!withArgument)
+                return Fail("'" + qualified + "' takes no argument");
             if (candidates == 1) {
                 Result<> why = withArgument->check(fixed, *this);
                 return Fail("the argument of '" + qualified + "': " + why.error());
@@ -474,18 +552,21 @@ Result<const OperationInfo*> TypeRegistry::ResolveOperation(const TypeInfo& type
     return Fail("unknown argument mode");
 }
 
-Result<> TypeRegistry::Call(Object& object, std::string_view operation, const Value& argument) const {
+Result<> TypeRegistry::Call(Object& object, std::string_view operation,
+                            const Value& argument) const {
     const TypeInfo* t = TypeOf(object);
     if (!t)
         return Fail("objects of type " + NameOf(typeid(object)) + " have no registered operations");
     CallArgument mode = argument.isNone() ? CallArgument::None : CallArgument::Fixed;
     Result<const OperationInfo*> op = ResolveOperation(*t, operation, mode, argument, typeid(void));
-    if (!op) return Fail(op.error());
+    if (!op)
+        return Fail(op.error());
     return op.value()->call(static_cast<void*>(&object), argument, *this);
 }
 
 Result<Object*> TypeRegistry::FindTarget(std::string_view target) const {
-    if (!Runtime::HasCurrent()) return Fail("no runtime is running");
+    if (!Runtime::HasCurrent())
+        return Fail("no runtime is running");
     std::string_view objectPath = target;
     std::string_view component;
     if (size_t hash = target.find('#'); hash != std::string_view::npos) {
@@ -494,14 +575,20 @@ Result<Object*> TypeRegistry::FindTarget(std::string_view target) const {
     }
     SceneManager& scenes = Runtime::Current().scenes();
     GameObject* go = scenes.Find(objectPath);
-    if (!go) go = scenes.activeScene().FindIncludingInactive(objectPath);
-    if (!go) go = scenes.persistentScene().FindIncludingInactive(objectPath);
-    if (!go) return Fail("no object '" + std::string(objectPath) + "' in the loaded scenes");
-    if (component.empty()) return static_cast<Object*>(go);
+    if (!go)
+        go = scenes.activeScene().FindIncludingInactive(objectPath);
+    if (!go)
+        go = scenes.persistentScene().FindIncludingInactive(objectPath);
+    if (!go)
+        return Fail("no object '" + std::string(objectPath) + "' in the loaded scenes");
+    if (component.empty())
+        return static_cast<Object*>(go);
     for (const auto& c : go->components()) {
-        if (c->isDestroyed()) continue;
+        if (c->isDestroyed())
+            continue;
         const TypeInfo* t = TypeOf(*c);
-        if (t && t->IsA(component)) return static_cast<Object*>(c.get());
+        if (t && t->IsA(component))
+            return static_cast<Object*>(c.get());
     }
     return Fail("'" + std::string(objectPath) + "' has no component " + std::string(component));
 }
@@ -512,7 +599,8 @@ Result<> TypeRegistry::CallPath(std::string_view path, const Value& argument) co
     if (dot == std::string_view::npos || (hash != std::string_view::npos && dot < hash))
         return Fail("'" + std::string(path) + "' is not of the form Object#Component.Operation");
     Result<Object*> target = FindTarget(path.substr(0, dot));
-    if (!target) return Fail(target.error());
+    if (!target)
+        return Fail(target.error());
     return Call(*target.value(), path.substr(dot + 1), argument);
 }
 
@@ -530,7 +618,8 @@ void RegisterCoreTypes(TypeRegistry& r) {
     r.Class<Transform, Component>("Transform")
         .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
         .Property("localScale", &Transform::localScale, &Transform::SetLocalScale)
-        .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles);
+        .Property("localEulerAngles", &Transform::localEulerAngles,
+                  &Transform::SetLocalEulerAngles);
     r.Class<DataAsset>("DataAsset").Abstract();
 }
 

@@ -181,14 +181,18 @@ Result<> ResponsesFromValue(const Value& v, ResponseListBase& list, const TypeRe
 
 template <typename T>
 RefKind RefKindOf() {
-    if constexpr (std::is_base_of_v<GameObject, T>) return RefKind::GameObject;
-    if constexpr (std::is_base_of_v<Component, T>) return RefKind::Component;
-    if constexpr (std::is_base_of_v<DataAsset, T>) return RefKind::Asset;
+    if constexpr (std::is_base_of_v<GameObject, T>)
+        return RefKind::GameObject;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return RefKind::Component;
+    if constexpr (std::is_base_of_v<DataAsset, T>)
+        return RefKind::Asset;
     return RefKind::Object;
 }
 template <typename T>
 TypeDesc ReferenceDesc() {
-    static_assert(std::is_base_of_v<Object, T>, "references point at objects, components or assets");
+    static_assert(std::is_base_of_v<Object, T>,
+                  "references point at objects, components or assets");
     TypeDesc d;
     d.kind = FieldKind::Reference;
     d.type = typeid(T);
@@ -232,7 +236,8 @@ struct ValueTraits {
         if constexpr (std::is_enum_v<T>) {
             long long raw = 0;
             Result<> res = reflect_detail::EnumFromValue(v, typeid(T), r, raw);
-            if (res) out = static_cast<T>(raw);
+            if (res)
+                out = static_cast<T>(raw);
             return res;
         } else if constexpr (std::is_base_of_v<ResponseListBase, T>) {
             return reflect_detail::ResponsesFromValue(v, out, r);
@@ -264,13 +269,20 @@ struct PlainValueTraits {
     static Value ToValue(const T& v, const TypeRegistry&) { return Value(v); }
     static Result<> FromValue(const Value& v, T& out, const TypeRegistry&) {
         if (v.kind() == VK) {
-            if constexpr (VK == ValueKind::Bool) out = *v.AsBool();
-            if constexpr (VK == ValueKind::Int) out = *v.AsInt();
-            if constexpr (VK == ValueKind::Float) out = *v.AsFloat();
-            if constexpr (VK == ValueKind::String) out = *v.AsString();
-            if constexpr (VK == ValueKind::Vector2) out = *v.AsVector2();
-            if constexpr (VK == ValueKind::Vector3) out = *v.AsVector3();
-            if constexpr (VK == ValueKind::Color) out = *v.AsColor();
+            if constexpr (VK == ValueKind::Bool)
+                out = *v.AsBool();
+            if constexpr (VK == ValueKind::Int)
+                out = *v.AsInt();
+            if constexpr (VK == ValueKind::Float)
+                out = *v.AsFloat();
+            if constexpr (VK == ValueKind::String)
+                out = *v.AsString();
+            if constexpr (VK == ValueKind::Vector2)
+                out = *v.AsVector2();
+            if constexpr (VK == ValueKind::Vector3)
+                out = *v.AsVector3();
+            if constexpr (VK == ValueKind::Color)
+                out = *v.AsColor();
             return {};
         }
         if constexpr (VK == ValueKind::Float) {
@@ -335,7 +347,8 @@ struct ValueTraits<T*> {
     static Result<> FromValue(const Value& v, T*& out, const TypeRegistry& r) {
         Object* o = nullptr;
         Result<> res = reflect_detail::ReferenceFromValue(v, Describe(), r, o);
-        if (res) out = o ? dynamic_cast<T*>(o) : nullptr;
+        if (res)
+            out = o ? dynamic_cast<T*>(o) : nullptr;
         return res;
     }
     static void Copy(T* const& from, T*& to, const CloneContext& ctx, const TypeRegistry&) {
@@ -352,7 +365,8 @@ struct ValueTraits<Ref<T>> {
     static Result<> FromValue(const Value& v, Ref<T>& out, const TypeRegistry& r) {
         Object* o = nullptr;
         Result<> res = reflect_detail::ReferenceFromValue(v, Describe(), r, o);
-        if (res) out.Reset(o ? dynamic_cast<T*>(o) : nullptr);
+        if (res)
+            out.Reset(o ? dynamic_cast<T*>(o) : nullptr);
         return res;
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, const CloneContext& ctx, const TypeRegistry&) {
@@ -373,7 +387,8 @@ Result<> ListElementsFromValue(const ValueList& list, Container& out, const Type
     for (size_t i = 0; i < list.size(); ++i) {
         E element = out[i];
         Result<> res = ValueTraits<E>::FromValue(list[i], element, r);
-        if (!res) return Nest("[" + std::to_string(i) + "]", res.error());
+        if (!res)
+            return Nest("[" + std::to_string(i) + "]", res.error());
         out[i] = std::move(element);
     }
     return {};
@@ -393,10 +408,12 @@ struct ValueTraits<std::vector<E>> {
     }
     static Result<> FromValue(const Value& v, std::vector<E>& out, const TypeRegistry& r) {
         const ValueList* list = v.AsList();
-        if (!list) return reflect_detail::Mismatch("a list", v);
+        if (!list)
+            return reflect_detail::Mismatch("a list", v);
         std::vector<E> fresh(list->size());
         Result<> res = reflect_detail::ListElementsFromValue<E>(*list, fresh, r);
-        if (res) out = std::move(fresh);
+        if (res)
+            out = std::move(fresh);
         return res;
     }
     static void Copy(const std::vector<E>& from, std::vector<E>& to, const CloneContext& ctx,
@@ -428,7 +445,8 @@ struct ValueTraits<std::array<E, N>> {
             return reflect_detail::Mismatch("a list of " + std::to_string(N) + " values", v);
         std::array<E, N> fresh = out;
         Result<> res = reflect_detail::ListElementsFromValue<E>(*list, fresh, r);
-        if (res) out = std::move(fresh);
+        if (res)
+            out = std::move(fresh);
         return res;
     }
     static void Copy(const std::array<E, N>& from, std::array<E, N>& to, const CloneContext& ctx,
@@ -449,7 +467,8 @@ public:
     TypeBuilder& Field(std::string name, M C::*member) {
         static_assert(!std::is_function_v<M>, "use Operation for member functions");
         static_assert(std::is_base_of_v<C, T>, "the member must belong to T or a base of T");
-        if (info_->FindOwnField(name)) return *this;
+        if (info_->FindOwnField(name))
+            return *this;
         FieldInfo f;
         f.name = std::move(name);
         f.type = ValueTraits<M>::Describe();
@@ -478,7 +497,8 @@ public:
     TypeBuilder& Property(std::string name, G (C1::*getter)() const, void (C2::*setter)(S)) {
         using V = std::remove_cvref_t<G>;
         static_assert(std::is_same_v<V, std::remove_cvref_t<S>>, "getter and setter must agree");
-        if (info_->FindOwnField(name)) return *this;
+        if (info_->FindOwnField(name))
+            return *this;
         FieldInfo f;
         f.name = std::move(name);
         f.type = ValueTraits<V>::Describe();
@@ -489,7 +509,8 @@ public:
         f.set = [getter, setter](void* self, const Value& v, const TypeRegistry& r) {
             V value = (Self(self)->*getter)();
             Result<> res = ValueTraits<V>::FromValue(v, value, r);
-            if (res) (Self(self)->*setter)(value);
+            if (res)
+                (Self(self)->*setter)(value);
             return res;
         };
         f.copy = [getter, setter](const void* from, void* to, const CloneContext& ctx,
@@ -506,7 +527,8 @@ public:
     template <typename R, typename C>
     TypeBuilder& Operation(std::string name, R (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>, "the operation must belong to T or a base of T");
-        if (info_->FindOwnOperation(name, typeid(void), false)) return *this;
+        if (info_->FindOwnOperation(name, typeid(void), false))
+            return *this;
         OperationInfo op;
         op.name = std::move(name);
         op.owner = info_;
@@ -525,7 +547,8 @@ public:
     TypeBuilder& Operation(std::string name, R (C::*fn)(A)) {
         static_assert(std::is_base_of_v<C, T>, "the operation must belong to T or a base of T");
         using D = std::remove_cvref_t<A>;
-        if (info_->FindOwnOperation(name, typeid(D), true)) return *this;
+        if (info_->FindOwnOperation(name, typeid(D), true))
+            return *this;
         OperationInfo op;
         op.name = std::move(name);
         op.owner = info_;
@@ -535,7 +558,8 @@ public:
         op.call = [fn](void* self, const Value& arg, const TypeRegistry& r) -> Result<> {
             D value{};
             Result<> res = ValueTraits<D>::FromValue(arg, value, r);
-            if (!res) return res;
+            if (!res)
+                return res;
             (Self(self)->*fn)(value);
             return {};
         };
@@ -544,7 +568,8 @@ public:
             return ValueTraits<D>::FromValue(arg, value, r);
         };
         op.callRaw = [fn](void* self, const void* arg) {
-            if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>) {
+            if constexpr (std::is_lvalue_reference_v<A> &&
+                          !std::is_const_v<std::remove_reference_t<A>>) {
                 D copy = *static_cast<const D*>(arg);
                 (Self(self)->*fn)(copy);
             } else {
@@ -586,7 +611,8 @@ class EnumBuilder {
 public:
     explicit EnumBuilder(EnumInfo& info) : info_(&info) {}
     EnumBuilder& Entry(std::string name, E value) {
-        if (!info_->ValueOf(name)) info_->entries.emplace_back(std::move(name), static_cast<long long>(value));
+        if (!info_->ValueOf(name))
+            info_->entries.emplace_back(std::move(name), static_cast<long long>(value));
         return *this;
     }
 
@@ -684,7 +710,8 @@ void TypeRegistry::InstallFactories(TypeInfo& info) {
             cloner.copy = [self](const Component& from, Component& to, const CloneContext& ctx) {
                 const TypeRegistry& reg = StillAlive(self) ? *self : Global();
                 const TypeInfo* t = reg.Find(typeid(T));
-                if (!t) return;
+                if (!t)
+                    return;
                 const void* src = static_cast<const Object*>(&from);
                 void* dst = static_cast<Object*>(&to);
                 for (const FieldInfo* f : t->Fields()) f->copy(src, dst, ctx, reg);
@@ -701,12 +728,13 @@ template <typename T, typename Base>
 TypeBuilder<T> TypeRegistry::Class(std::string name) {
     static_assert(std::is_base_of_v<Object, T>, "Class is for objects; use Record for plain data");
     static_assert(std::is_void_v<Base> || std::is_base_of_v<Base, T>, "Base must be a base of T");
-    TypeCategory category = std::is_base_of_v<GameObject, T>   ? TypeCategory::GameObject
-                            : std::is_base_of_v<Component, T>  ? TypeCategory::Component
-                            : std::is_base_of_v<DataAsset, T>  ? TypeCategory::Asset
-                                                               : TypeCategory::Object;
+    TypeCategory category = std::is_base_of_v<GameObject, T>  ? TypeCategory::GameObject
+                            : std::is_base_of_v<Component, T> ? TypeCategory::Component
+                            : std::is_base_of_v<DataAsset, T> ? TypeCategory::Asset
+                                                              : TypeCategory::Object;
     TypeInfo& info = Declare(std::move(name), typeid(T), category);
-    if constexpr (!std::is_void_v<Base>) info.base_ = std::type_index(typeid(Base));
+    if constexpr (!std::is_void_v<Base>)
+        info.base_ = std::type_index(typeid(Base));
     InstallFactories<T>(info);
     return TypeBuilder<T>(*this, info);
 }
@@ -724,7 +752,8 @@ template <typename E>
 EnumBuilder<E> TypeRegistry::Enum(std::string name) {
     static_assert(std::is_enum_v<E>, "Enum is for enumerations");
     auto it = enumsByType_.find(typeid(E));
-    if (it != enumsByType_.end()) return EnumBuilder<E>(*it->second);
+    if (it != enumsByType_.end())
+        return EnumBuilder<E>(*it->second);
     auto info = std::make_unique<EnumInfo>();
     info->name = std::move(name);
     info->type = typeid(E);

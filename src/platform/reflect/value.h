@@ -12,7 +12,19 @@
 
 namespace bb {
 
-enum class ValueKind { None, Bool, Int, Float, String, Vector2, Vector3, Color, Reference, List, Record };
+enum class ValueKind {
+    None,
+    Bool,
+    Int,
+    Float,
+    String,
+    Vector2,
+    Vector3,
+    Color,
+    Reference,
+    List,
+    Record
+};
 
 // "an int", "a list" ... for error messages.
 std::string_view DescribeKind(ValueKind kind);
@@ -66,8 +78,8 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    std::variant<std::monostate, bool, int, float, std::string, Vector2, Vector3, Color, Ref<Object>,
-                 ValueList, ValueRecord>
+    std::variant<std::monostate, bool, int, float, std::string, Vector2, Vector3, Color,
+                 Ref<Object>, ValueList, ValueRecord>
         data_;
 };
 

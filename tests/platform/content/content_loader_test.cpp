@@ -25,13 +25,15 @@ constexpr const char* kEggTemplate = R"({
 
 TEST_F(ContentTest, SceneWithAssetsTemplatesTexturesAndReferencesLoadsAndWakes) {
     ContentFolder c("scene_ok");
-    c.WritePng("levels/map.png", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255,  // top row: red, green
-                                        0, 0, 255, 255, 255, 255, 255, 128});  // bottom: blue, white
+    c.WritePng("levels/map.png", 2, 2,
+               {255, 0, 0, 255, 0, 255, 0, 255,        // top row: red, green
+                0, 0, 255, 255, 255, 255, 255, 128});  // bottom: blue, white
     c.Write("assets/settings/main.json", R"({"type": "Settings", "fields": {
         "count": 3, "tint": "#FF800040", "map": "@texture:levels/map",
         "spawn": "@template:egg", "next": "@asset:settings/other"}})");
-    c.Write("assets/settings/other.json",
-            R"({"type": "Settings", "fields": {"next": "@asset:settings/main", "tint": [1, 0, 0]}})");
+    c.Write(
+        "assets/settings/other.json",
+        R"({"type": "Settings", "fields": {"next": "@asset:settings/main", "tint": [1, 0, 0]}})");
     c.Write("templates/egg.json", kEggTemplate);
     c.Write("scenes/Main.json", R"({"objects": [
       {"name": "Canvas", "layer": 5, "children": [
@@ -82,7 +84,8 @@ TEST_F(ContentTest, SceneWithAssetsTemplatesTexturesAndReferencesLoadsAndWakes) 
     EXPECT_EQ(eggSpeaker->label, shell) << "template references point into the instance";
     eggSpeaker->onSay.Invoke(0);
     EXPECT_EQ(shell->text, "cracked");
-    EXPECT_EQ(egg->GetComponents<Speaker>().size(), 1u) << "a named component is the template's own";
+    EXPECT_EQ(egg->GetComponents<Speaker>().size(), 1u)
+        << "a named component is the template's own";
 
     // Assets: loaded once, shared, cycles allowed, textures bottom row first.
     auto main = db.Load<Settings>("settings/main");
@@ -169,69 +172,131 @@ TEST_F(ContentTest, BrokenFilesFailAsAWholeNamingFilePathAndExpectation) {
         {"name": "B", "components": [{"type": "Speaker", "fields": )";
     const BrokenCase cases[] = {
         {"malformed json", {{"scenes/S.json", R"({"objects": [)"}}, "S.json", "", "malformed JSON"},
-        {"not an object list", {{"scenes/S.json", R"({"objects": 3})"}}, "S.json", "objects",
+        {"not an object list",
+         {{"scenes/S.json", R"({"objects": 3})"}},
+         "S.json",
+         "objects",
          "expected a list of objects"},
-        {"unknown scene key", {{"scenes/S.json", R"({"objects": [], "camera": 1})"}}, "S.json",
-         "camera", "unknown key"},
+        {"unknown scene key",
+         {{"scenes/S.json", R"({"objects": [], "camera": 1})"}},
+         "S.json",
+         "camera",
+         "unknown key"},
         {"unknown component type",
          {{"scenes/S.json", R"({"objects": [{"name": "A"}, {"components": [{"type": "Nope"}]}]})"}},
-         "S.json", "objects[1].components[0].type", "unknown component type 'Nope'"},
-        {"unknown field", {{"scenes/S.json", sceneWith + R"({"sped": 1}}]}]})"}}, "S.json",
-         "objects[1].components[0].fields.sped", "Speaker has no field 'sped'"},
-        {"wrong value type", {{"scenes/S.json", sceneWith + R"({"speed": "fast"}}]}]})"}}, "S.json",
-         "objects[1].components[0].fields.speed", "expected a float, got a string"},
-        {"unknown enum name", {{"scenes/S.json", sceneWith + R"({"mood": "Sleepy"}}]}]})"}}, "S.json",
-         "objects[1].components[0].fields.mood", "expected one of Mood (Calm, Angry)"},
+         "S.json",
+         "objects[1].components[0].type",
+         "unknown component type 'Nope'"},
+        {"unknown field",
+         {{"scenes/S.json", sceneWith + R"({"sped": 1}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.sped",
+         "Speaker has no field 'sped'"},
+        {"wrong value type",
+         {{"scenes/S.json", sceneWith + R"({"speed": "fast"}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.speed",
+         "expected a float, got a string"},
+        {"unknown enum name",
+         {{"scenes/S.json", sceneWith + R"({"mood": "Sleepy"}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.mood",
+         "expected one of Mood (Calm, Angry)"},
         {"bad record field",
          {{"scenes/S.json", sceneWith + R"({"lines": [{"text": "a"}, {"weight": "x"}]}}]}]})"}},
-         "S.json", "objects[1].components[0].fields.lines[1].weight", "expected an int"},
+         "S.json",
+         "objects[1].components[0].fields.lines[1].weight",
+         "expected an int"},
         {"reference to nothing",
-         {{"scenes/S.json", sceneWith + R"({"buddy": "@object:Nobody"}}]}]})"}}, "S.json",
-         "objects[1].components[0].fields.buddy", "no object 'Nobody'"},
+         {{"scenes/S.json", sceneWith + R"({"buddy": "@object:Nobody"}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.buddy",
+         "no object 'Nobody'"},
         {"reference of the wrong type",
-         {{"scenes/S.json", sceneWith + R"({"label": "@object:A"}}]}]})"}}, "S.json",
-         "objects[1].components[0].fields.label", "expected a reference to a Label, got GameObject 'A'"},
+         {{"scenes/S.json", sceneWith + R"({"label": "@object:A"}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.label",
+         "expected a reference to a Label, got GameObject 'A'"},
         {"missing component on the object",
-         {{"scenes/S.json", sceneWith + R"({"label": "@object:B#Label"}}]}]})"}}, "S.json",
-         "objects[1].components[0].fields.label", "'B' has no component Label"},
+         {{"scenes/S.json", sceneWith + R"({"label": "@object:B#Label"}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.label",
+         "'B' has no component Label"},
         {"unknown operation",
-         {{"scenes/S.json", sceneWith + R"({"onSay": [{"target": "@object:A#Label", "call": "Shout"}]}}]}]})"}},
-         "S.json", "objects[1].components[0].fields.onSay[0].call", "Label has no operation 'Shout'"},
+         {{"scenes/S.json",
+           sceneWith + R"({"onSay": [{"target": "@object:A#Label", "call": "Shout"}]}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.onSay[0].call",
+         "Label has no operation 'Shout'"},
         {"wrong argument",
-         {{"scenes/S.json", sceneWith + R"({"onSay": [{"target": "@object:A#Label", "call": "SetText", "arg": 3}]}}]}]})"}},
-         "S.json", "objects[1].components[0].fields.onSay[0].arg", "expected a string, got an int"},
+         {{"scenes/S.json",
+           sceneWith +
+               R"({"onSay": [{"target": "@object:A#Label", "call": "SetText", "arg": 3}]}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.onSay[0].arg",
+         "expected a string, got an int"},
         {"payload that does not fit",
-         {{"scenes/S.json", sceneWith + R"({"onSay": [{"target": "@object:A#Label", "call": "SetText", "payload": true}]}}]}]})"}},
-         "S.json", "objects[1].components[0].fields.onSay[0].operation", "does not take the payload (int)"},
+         {{"scenes/S.json",
+           sceneWith +
+               R"({"onSay": [{"target": "@object:A#Label", "call": "SetText", "payload": true}]}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.onSay[0].operation",
+         "does not take the payload (int)"},
         {"missing asset",
-         {{"scenes/S.json", R"({"objects": [{"components": [{"type": "Speaker", "fields": {"spawn": "@template:ghost"}}]}]})"}},
-         "S.json", "objects[0].components[0].fields.spawn", "no template 'ghost'"},
+         {{"scenes/S.json",
+           R"({"objects": [{"components": [{"type": "Speaker", "fields": {"spawn": "@template:ghost"}}]}]})"}},
+         "S.json",
+         "objects[0].components[0].fields.spawn",
+         "no template 'ghost'"},
         {"bad field in a referenced asset",
-         {{"scenes/S.json", R"({"objects": [{"components": [{"type": "Speaker", "fields": {"spawn": "@template:egg"}}]}]})"},
-          {"templates/egg.json", R"({"components": [{"type": "Label", "fields": {"text": false}}]})"}},
-         "egg.json", "components[0].fields.text", "expected a string, got a bool"},
-        {"asset of an unknown type", {{"assets/x.json", R"({"type": "Nope"})"}, {"scenes/S.json", R"({"objects": [{"components": [{"type": "Speaker", "fields": {"spawn": "@asset:x"}}]}]})"}},
-         "x.json", "type", "unknown data asset type 'Nope'"},
+         {{"scenes/S.json",
+           R"({"objects": [{"components": [{"type": "Speaker", "fields": {"spawn": "@template:egg"}}]}]})"},
+          {"templates/egg.json",
+           R"({"components": [{"type": "Label", "fields": {"text": false}}]})"}},
+         "egg.json",
+         "components[0].fields.text",
+         "expected a string, got a bool"},
+        {"asset of an unknown type",
+         {{"assets/x.json", R"({"type": "Nope"})"},
+          {"scenes/S.json",
+           R"({"objects": [{"components": [{"type": "Speaker", "fields": {"spawn": "@asset:x"}}]}]})"}},
+         "x.json",
+         "type",
+         "unknown data asset type 'Nope'"},
         {"asset referencing an object",
          {{"assets/x.json", R"({"type": "Settings", "fields": {"next": "@object:A"}})"},
-          {"scenes/S.json", R"({"objects": [{"components": [{"type": "Label"}]}, {"components": [{"type": "Speaker", "fields": {"spawn": "@asset:x"}}]}]})"}},
-         "x.json", "fields.next", "a data asset cannot reference scene objects"},
+          {"scenes/S.json",
+           R"({"objects": [{"components": [{"type": "Label"}]}, {"components": [{"type": "Speaker", "fields": {"spawn": "@asset:x"}}]}]})"}},
+         "x.json",
+         "fields.next",
+         "a data asset cannot reference scene objects"},
         {"malformed png",
-         {{"levels/bad.png", "\x89PNG\r\n\x1a\nnot really"}, {"assets/x.json", R"({"type": "Settings", "fields": {"map": "@texture:levels/bad"}})"},
-          {"scenes/S.json", R"({"objects": [{"components": [{"type": "Label"}]}, {"components": [{"type": "Speaker", "fields": {"spawn": "@asset:x"}}]}]})"}},
-         "x.json", "fields.map", "malformed PNG"},
-        {"template placing itself", {{"templates/loop.json", R"({"children": [{"template": "loop"}]})"},
-          {"scenes/S.json", R"({"objects": [{"name": "A", "components": [{"type": "Label"}]}, {"template": "loop"}]})"}},
-         "loop.json", "children[0].template", "places itself"},
+         {{"levels/bad.png", "\x89PNG\r\n\x1a\nnot really"},
+          {"assets/x.json", R"({"type": "Settings", "fields": {"map": "@texture:levels/bad"}})"},
+          {"scenes/S.json",
+           R"({"objects": [{"components": [{"type": "Label"}]}, {"components": [{"type": "Speaker", "fields": {"spawn": "@asset:x"}}]}]})"}},
+         "x.json",
+         "fields.map",
+         "malformed PNG"},
+        {"template placing itself",
+         {{"templates/loop.json", R"({"children": [{"template": "loop"}]})"},
+          {"scenes/S.json",
+           R"({"objects": [{"name": "A", "components": [{"type": "Label"}]}, {"template": "loop"}]})"}},
+         "loop.json",
+         "children[0].template",
+         "places itself"},
         {"deep nesting",
-         {{"scenes/S.json", [] {
+         {{"scenes/S.json",
+           [] {
                std::string s = R"({"objects": [{"name": "A", "components": [{"type": "Label"}]}, )";
                for (int i = 0; i < 80; ++i) s += R"({"children": [)";
                s += "{}";
                for (int i = 0; i < 80; ++i) s += "]}";
                return s + "]}";
            }()}},
-         "S.json", "children[0]", "nested deeper than 64 levels"},
+         "S.json",
+         "children[0]",
+         "nested deeper than 64 levels"},
     };
     for (const BrokenCase& bc : cases) {
         SCOPED_TRACE(bc.name);
@@ -255,8 +320,10 @@ TEST_F(ContentTest, BrokenFilesFailAsAWholeNamingFilePathAndExpectation) {
 TEST_F(ContentTest, BuildListRegistersScenesInOrderAndAFailedSceneStaysEmpty) {
     ContentFolder c("build_list");
     c.Write("scenes/build.json", R"({"scenes": ["First", "Second"]})");
-    c.Write("scenes/First.json", R"({"objects": [{"name": "One", "components": [{"type": "Label"}]}]})");
-    c.Write("scenes/Second.json", R"({"objects": [{"name": "Two", "components": [{"type": "Nope"}]}]})");
+    c.Write("scenes/First.json",
+            R"({"objects": [{"name": "One", "components": [{"type": "Label"}]}]})");
+    c.Write("scenes/Second.json",
+            R"({"objects": [{"name": "Two", "components": [{"type": "Nope"}]}]})");
     AssetDatabase db(c.root(), reg);
     ASSERT_TRUE(db.RegisterScenes(rt.scenes()));
     EXPECT_EQ(rt.scenes().BuildIndexOf("First"), 0);
@@ -271,12 +338,14 @@ TEST_F(ContentTest, BuildListRegistersScenesInOrderAndAFailedSceneStaysEmpty) {
     rt.Tick(0.02f);
     EXPECT_EQ(ActiveScene().name(), "Second");
     EXPECT_EQ(ActiveScene().objectCount(), 0);
-    EXPECT_TRUE(log.Contains("Second.json: objects[0].components[0].type: unknown component type 'Nope'"));
+    EXPECT_TRUE(
+        log.Contains("Second.json: objects[0].components[0].type: unknown component type 'Nope'"));
 
     c.Write("scenes/build.json", R"({"scenes": ["First", "Missing"]})");
     Result<> missing = db.RegisterScenes(rt.scenes());
     ASSERT_FALSE(missing);
-    EXPECT_NE(missing.error().find("build.json: scenes[1]: no scene file for 'Missing'"), std::string::npos)
+    EXPECT_NE(missing.error().find("build.json: scenes[1]: no scene file for 'Missing'"),
+              std::string::npos)
         << missing.error();
 }
 

@@ -73,7 +73,9 @@ inline void RegisterTestContentTypes(TypeRegistry& r) {
     RegisterContentTypes(r);
     r.Enum<Mood>("Mood").Entry("Calm", Mood::Calm).Entry("Angry", Mood::Angry);
     r.Record<Line>("Line").Field("text", &Line::text).Field("weight", &Line::weight);
-    r.Class<Label, Behaviour>("Label").Field("text", &Label::text).Operation("SetText", &Label::SetText);
+    r.Class<Label, Behaviour>("Label")
+        .Field("text", &Label::text)
+        .Operation("SetText", &Label::SetText);
     r.Class<Speaker, Behaviour>("Speaker")
         .Field("speed", &Speaker::speed)
         .Field("mood", &Speaker::mood)

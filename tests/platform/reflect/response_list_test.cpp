@@ -60,13 +60,15 @@ TEST_F(ResponseListTest, BindingErrorsNameTheOperationAndTheArgument) {
     Recorder* a = Make("a");
     ResponseList<> none;
     ResponseList<float> floats;
-    EXPECT_NE(none.AddBoundCall(a, "Fly", CallArgument::None, {}, &reg).error().find(
-                  "Recorder has no operation 'Fly'"),
+    EXPECT_NE(none.AddBoundCall(a, "Fly", CallArgument::None, {}, &reg)
+                  .error()
+                  .find("Recorder has no operation 'Fly'"),
               std::string::npos);
     EXPECT_NE(none.AddPayloadCall(a, "Take", &reg).error().find("the list has none"),
               std::string::npos);
-    EXPECT_NE(floats.AddPayloadCall(a, "Take", &reg).error().find("does not take the payload (float)"),
-              std::string::npos);
+    EXPECT_NE(
+        floats.AddPayloadCall(a, "Take", &reg).error().find("does not take the payload (float)"),
+        std::string::npos);
     EXPECT_NE(none.AddBoundCall(a, "Take", Value("x"), &reg).error().find("expected an int"),
               std::string::npos);
     EXPECT_FALSE(none.AddBoundCall(nullptr, "Mark", CallArgument::None, {}, &reg));
@@ -80,9 +82,9 @@ TEST_F(ResponseListTest, ChangesDuringAnInvokeAreSafe) {
     int added = 0;
     list.AddListener([&] {
         log.push_back("first");
-        list.RemoveListener(second);                     // not called any more in this invoke
-        list.AddListener([&] { ++added; });              // waits for the next invoke
-        list.ClearBoundCalls();                          // already past them
+        list.RemoveListener(second);         // not called any more in this invoke
+        list.AddListener([&] { ++added; });  // waits for the next invoke
+        list.ClearBoundCalls();              // already past them
     });
     second = list.AddListener([&] { log.push_back("second"); });
     ASSERT_TRUE(list.AddBoundCall(a, "Hide", CallArgument::None, {}, &reg));

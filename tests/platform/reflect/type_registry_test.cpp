@@ -134,7 +134,9 @@ TEST_F(RegistryTest, WrongValuesAreRefusedWithThePathAndWhatWasExpected) {
          "blocks[0].currentIndex: expected an int, got a string"},
         {"blocks", Value(ValueList{Value(ValueRecord{{"nope", Value(1)}})}),
          "blocks[0].nope: Block has no field 'nope'"},
-        {"blocks", Value(ValueList{Value(ValueRecord{{"speaker", Value(static_cast<Object*>(go->transform()))}})}),
+        {"blocks",
+         Value(ValueList{
+             Value(ValueRecord{{"speaker", Value(static_cast<Object*>(go->transform()))}})}),
          "blocks[0].speaker: expected a reference to a GameObject, got Transform 'Hen'"},
         {"missing", Value(1), "Stats has no field 'missing'"},
     };
@@ -163,7 +165,8 @@ TEST_F(RegistryTest, OperationsPickTheOverloadTheArgumentFits) {
     ASSERT_TRUE(reg.Call(*go, "SetActive", Value(false)));
     EXPECT_FALSE(go->activeSelf());
 
-    EXPECT_NE(reg.Call(*m, "Fly").error().find("FastMover has no operation 'Fly'"), std::string::npos);
+    EXPECT_NE(reg.Call(*m, "Fly").error().find("FastMover has no operation 'Fly'"),
+              std::string::npos);
     EXPECT_NE(reg.Call(*m, "Follow", Value(3)).error().find("expected a reference to a GameObject"),
               std::string::npos);
     EXPECT_NE(reg.Call(*m, "Say").error().find("the call gives no argument"), std::string::npos);
