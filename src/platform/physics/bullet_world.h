@@ -39,7 +39,6 @@ struct ColliderEntry {
     GameObject* gameObject = nullptr;
     std::uint64_t serial = 0;
     std::uint64_t order = 0;  // creation id of the collider: the order of results and hooks
-    std::uint64_t poseVersion = 0;
     int layer = 0;
     bool trigger = false;
     bool dirty = true;  // shape, home or filter must be rebuilt before the next use
@@ -49,7 +48,7 @@ struct ColliderEntry {
     btTransform offset = btTransform::getIdentity();  // pose in the body's frame
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object: static volumes and triggers
-    std::size_t index = 0;                      // position in Impl::colliders
+    std::size_t index = 0;                      // position in Impl::colliders and watches
 };
 
 struct BodyEntry {
@@ -72,6 +71,23 @@ struct BodyEntry {
     bool movedThisStep = false;  // a kinematic move to write back
     Vector3 stepVelocity{0.f};   // linear velocity before the step
     std::size_t index = 0;
+};
+
+// The dynamics world, with the per-step passes over every object cut down to the bodies:
+// static volumes and triggers are refreshed by us only when they move.
+class Simulation : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
+};
+
+// What the per-step sync looks at for each collider, kept together so the pass stays fast.
+struct Watch {
+    Transform* transform = nullptr;
+    GameObject* gameObject = nullptr;
+    std::uint64_t poseVersion = 0;
+    int layer = 0;
 };
 
 // Pairs may collide when both layers accept each other, at least one side has a body, and either
@@ -124,10 +140,11 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    physics_detail::Simulation world{&dispatcher, &broadphase, &solver, &configuration};
     physics_detail::PairFilter filter;
 
     std::vector<std::unique_ptr<physics_detail::ColliderEntry>> colliders;
+    std::vector<physics_detail::Watch> watches;  // one per collider, same index
     std::vector<std::unique_ptr<physics_detail::BodyEntry>> bodies;
     std::unordered_map<std::uint64_t, physics_detail::ColliderEntry*> bySerial;
     std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once no body refers to them

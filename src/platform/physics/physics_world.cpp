@@ -146,13 +146,27 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
     return ((fa | fb) & kDynamicObject) != 0;
 }
 
+void Simulation::updateAabbs() {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive()) updateSingleAabb(body);
+    }
+}
+
+void Simulation::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
 }  // namespace physics_detail
 
 // ---- Impl: bookkeeping ---------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl() {
     world.setGravity(btVector3(0.f, -9.81f, 0.f));
-    // Only moving objects need their bounds refreshed each step.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     for (auto& m : layerMasks) m = 0xffffffffu;
@@ -176,6 +190,7 @@ ColliderEntry* PhysicsWorld::Impl::AddCollider(Collider& c) {
     e->index = colliders.size();
     ColliderEntry* raw = e.get();
     colliders.push_back(std::move(e));
+    watches.push_back({raw->transform, raw->gameObject, 0, 0});
     bySerial[raw->serial] = raw;
     anyDirty = true;
     return raw;
@@ -208,9 +223,11 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderEntry* e) {
     std::size_t i = e->index;
     if (i + 1 != colliders.size()) {
         std::swap(colliders[i], colliders.back());
+        std::swap(watches[i], watches.back());
         colliders[i]->index = i;
     }
     colliders.pop_back();
+    watches.pop_back();
 }
 
 BodyEntry* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
@@ -308,7 +325,8 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderEntry* e) {
     ColliderGeometry g = c.geometry();
     e->trigger = c.isTrigger();
     e->layer = e->gameObject->layer();
-    e->poseVersion = e->transform->poseVersion();
+    watches[e->index].layer = e->layer;
+    watches[e->index].poseVersion = e->transform->poseVersion();
     e->scale = glm::abs(e->transform->lossyScale());
     e->shape = MakeShape(g);
     btTransform pose = ToBt(g.center, g.rotation);
@@ -450,13 +468,14 @@ void PhysicsWorld::Impl::SyncPoses() {
         world.updateSingleAabb(b->body.get());
     }
     // Colliders moved by code or by a parent; a move may also change their layer, home or scale.
-    for (auto& ep : colliders) {
-        ColliderEntry* e = ep.get();
+    for (std::size_t i = 0; i < watches.size(); ++i) {
+        Watch& w = watches[i];
+        std::uint64_t v = w.transform->poseVersion();
+        int layer = w.gameObject->layer();
+        if (v == w.poseVersion && layer == w.layer) continue;
+        ColliderEntry* e = colliders[i].get();
         if (e->dirty) continue;
-        std::uint64_t v = e->transform->poseVersion();
-        int layer = e->gameObject->layer();
-        if (v == e->poseVersion && layer == e->layer) continue;
-        e->poseVersion = v;
+        w.poseVersion = v;
         if (layer != e->layer || HomeOf(e) != e->body ||
             glm::abs(e->transform->lossyScale()) != e->scale) {
             e->dirty = true;

@@ -31,8 +31,8 @@ TEST_P(MoveIntoWall, StopsAtTheWallAndHitsItOnce) {
     GameObject* wall = Make("Wall", {5.f, 1.f, 0.f});
     Box(wall, {1.f, 4.f, 40.f});
     GameObject* ball = Make("Ball", {0.f, 1.f, 0.f});
+    Sphere(ball, 0.5f);  // the body comes after its collider, which then joins it
     Body(ball, BodyKind::Dynamic);
-    Sphere(ball, 0.5f);
     Log(ball);
     Walker* walker = ball->AddComponent<Walker>();
     walker->stride = GetParam().stride;
