@@ -111,7 +111,8 @@ void BM_RaycastAmong5000(benchmark::State& state) {
         bb::Vector3 p = field.NextPoint();
         hits += field.world.Raycast(p + bb::Vector3(0.f, 5.f, 0.f), {1.f, -0.3f, 0.4f}, hit, 20.f);
     }
-    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["hit_rate"] =
+        static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaycastAmong5000);
 

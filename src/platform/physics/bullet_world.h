@@ -15,11 +15,21 @@
 namespace bb {
 namespace physics_detail {
 
-inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 // What a Bullet collision object stands for, kept in its user index.
 enum ObjectFlags : int {
@@ -41,7 +51,7 @@ struct ColliderEntry {
     std::uint64_t order = 0;  // creation id of the collider: the order of results and hooks
     int layer = 0;
     bool trigger = false;
-    bool dirty = true;  // shape, home or filter must be rebuilt before the next use
+    bool dirty = true;          // shape, home or filter must be rebuilt before the next use
     BodyEntry* body = nullptr;  // the body it moves with
     int part = -1;              // its child index in the body's shape (solid colliders of a body)
     Vector3 scale{1.f};
@@ -58,8 +68,8 @@ struct BodyEntry {
     std::uint64_t order = 0;
     std::uint64_t poseVersion = 0;
     int layer = 0;
-    bool dirty = true;       // the Bullet body must be rebuilt (shape, kind or mass changed)
-    bool partsMoved = false; // a part moved relative to the body
+    bool dirty = true;        // the Bullet body must be rebuilt (shape, kind or mass changed)
+    bool partsMoved = false;  // a part moved relative to the body
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderEntry*> parts;     // solid colliders; index = child index (null = gone)
@@ -156,7 +166,7 @@ struct PhysicsWorld::Impl {
     std::uint32_t layerMasks[32];
 
     std::vector<physics_detail::Contact> touching;  // pairs touching after the last step
-    std::vector<physics_detail::Contact> scratch;  // this step's contacts
+    std::vector<physics_detail::Contact> scratch;   // this step's contacts
     std::vector<physics_detail::Contact> next;
     std::vector<physics_detail::ContactEvent> events;
     std::vector<physics_detail::MoveContact> moveContacts;  // this step's stopped moves

@@ -25,29 +25,34 @@ bool Bounds::Intersects(const Bounds& o) const {
 
 Collider::~Collider() {
     // Normally the collider has left on deactivation; this covers objects torn down without hooks.
-    if (world_ || waiting_) PhysicsWorld::Leave(*this);
+    if (world_ || waiting_)
+        PhysicsWorld::Leave(*this);
 }
 
 void Collider::SetEnabled(bool value) {
-    if (enabled_ == value) return;
+    if (enabled_ == value)
+        return;
     enabled_ = value;
     Refresh();
 }
 
 void Collider::SetIsTrigger(bool value) {
-    if (isTrigger_ == value) return;
+    if (isTrigger_ == value)
+        return;
     isTrigger_ = value;
     ShapeChanged();
 }
 
 void Collider::SetCenter(const Vector3& value) {
-    if (center_ == value) return;
+    if (center_ == value)
+        return;
     center_ = value;
     ShapeChanged();
 }
 
 void Collider::ShapeChanged() {
-    if (world_) PhysicsWorld::Changed(*this);
+    if (world_)
+        PhysicsWorld::Changed(*this);
 }
 
 void Collider::OnActiveChanged(bool nowActive) {
@@ -66,7 +71,8 @@ void Collider::Refresh() {
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = transform(); t; t = t->parent()) {
-        if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>()) return rb;
+        if (Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>())
+            return rb;
     }
     return nullptr;
 }
@@ -111,7 +117,8 @@ Bounds Collider::bounds() const {
 // ---- Shapes -------------------------------------------------------------------------------
 
 void BoxCollider::SetSize(const Vector3& value) {
-    if (size_ == value) return;
+    if (size_ == value)
+        return;
     size_ = value;
     ShapeChanged();
 }
@@ -121,7 +128,8 @@ void BoxCollider::FillDimensions(ColliderGeometry& g, const Vector3& scale) cons
 }
 
 void SphereCollider::SetRadius(float value) {
-    if (radius_ == value) return;
+    if (radius_ == value)
+        return;
     radius_ = value;
     ShapeChanged();
 }
@@ -131,20 +139,23 @@ void SphereCollider::FillDimensions(ColliderGeometry& g, const Vector3& scale) c
 }
 
 void CapsuleCollider::SetRadius(float value) {
-    if (radius_ == value) return;
+    if (radius_ == value)
+        return;
     radius_ = value;
     ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float value) {
-    if (height_ == value) return;
+    if (height_ == value)
+        return;
     height_ = value;
     ShapeChanged();
 }
 
 void CapsuleCollider::SetDirection(int axis) {
     axis = std::clamp(axis, 0, 2);
-    if (direction_ == axis) return;
+    if (direction_ == axis)
+        return;
     direction_ = axis;
     ShapeChanged();
 }
@@ -153,7 +164,8 @@ void CapsuleCollider::FillDimensions(ColliderGeometry& g, const Vector3& scale) 
     g.axis = direction_;
     float across = 0.f;
     for (int i = 0; i < 3; ++i)
-        if (i != direction_) across = std::max(across, scale[i]);
+        if (i != direction_)
+            across = std::max(across, scale[i]);
     g.radius = std::abs(radius_) * across;
     float height = std::abs(height_) * scale[direction_];
     g.halfSegment = std::max(0.f, height * 0.5f - g.radius);

@@ -14,7 +14,9 @@ std::vector<Collider2D*>& Listed() {
     return list;
 }
 
-bool ByCreation(const Collider2D* a, const Collider2D* b) { return a->InstanceId() < b->InstanceId(); }
+bool ByCreation(const Collider2D* a, const Collider2D* b) {
+    return a->InstanceId() < b->InstanceId();
+}
 
 Vector2 Rotate(const Vector2& v, float angle) {
     float c = std::cos(angle), s = std::sin(angle);
@@ -31,7 +33,8 @@ Collider2D::~Collider2D() {
 }
 
 void Collider2D::SetEnabled(bool value) {
-    if (enabled_ == value) return;
+    if (enabled_ == value)
+        return;
     enabled_ = value;
     Refresh();
 }
@@ -43,7 +46,8 @@ void Collider2D::OnActiveChanged(bool nowActive) {
 
 void Collider2D::Refresh() {
     bool want = active_ && enabled_ && !isDestroyed();
-    if (want == listed_) return;
+    if (want == listed_)
+        return;
     listed_ = want;
     auto& list = Listed();
     if (want)
@@ -86,7 +90,8 @@ bool CircleCollider2D::OverlapsCircle(const Vector2& point, float radius) const 
 
 Collider2D* Physics2D::OverlapCircle(const Vector2& point, float radius, LayerMask mask) {
     for (Collider2D* c : Listed())
-        if (mask.Contains(c->gameObject()->layer()) && c->OverlapsCircle(point, radius)) return c;
+        if (mask.Contains(c->gameObject()->layer()) && c->OverlapsCircle(point, radius))
+            return c;
     return nullptr;
 }
 

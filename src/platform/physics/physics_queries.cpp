@@ -22,11 +22,14 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                              const btCollisionObjectWrapper* w1, int, int i1) override {
-        if (cp.getDistance() > 0.f) return 0.f;
+        if (cp.getDistance() > 0.f)
+            return 0.f;
         bool probeFirst = w0->getCollisionObject() == probe;
-        const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        const btCollisionObject* other =
+            probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
         ColliderEntry* e = impl.Resolve(other, probeFirst ? i1 : i0);
-        if (!e || !mask.Contains(e->layer) || (e->trigger && !includeTriggers)) return 0.f;
+        if (!e || !mask.Contains(e->layer) || (e->trigger && !includeTriggers))
+            return 0.f;
         found.push_back(e);
         return 0.f;
     }
@@ -46,7 +49,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderEntry* e = impl.Resolve(r.m_collisionObject, index);
         if (!e || !mask.Contains(e->layer) || (e->trigger && !includeTriggers))
@@ -55,7 +59,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (best && (f > fraction || (f == fraction && e->order > best->order)))
             return m_closestHitFraction;
         // A ray that starts inside a collider passes out of it unseen.
-        if (GeometryContains(e->collider->geometry(), origin)) return m_closestHitFraction;
+        if (GeometryContains(e->collider->geometry(), origin))
+            return m_closestHitFraction;
         best = e;
         fraction = f;
         normal = normalInWorldSpace
@@ -84,7 +89,8 @@ constexpr float kLongestRay = 1e5f;
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
                                                    LayerMask mask, bool includeTriggers) {
     std::vector<Collider*> out;
-    if (!(radius >= 0.f) || mask.bits == 0) return out;
+    if (!(radius >= 0.f) || mask.bits == 0)
+        return out;
     AdoptWaiting();
     impl_->Flush();
     btSphereShape sphere(std::max(radius, 1e-6f));
@@ -95,7 +101,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     impl_->world.contactTest(&probe, callback);
     std::sort(callback.found.begin(), callback.found.end(),
               [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
-    callback.found.erase(std::unique(callback.found.begin(), callback.found.end()), callback.found.end());
+    callback.found.erase(std::unique(callback.found.begin(), callback.found.end()),
+                         callback.found.end());
     out.reserve(callback.found.size());
     for (ColliderEntry* e : callback.found) out.push_back(e->collider);
     return out;
@@ -109,7 +116,8 @@ bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, LayerMask ma
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                            float maxDistance, LayerMask mask, bool includeTriggers) {
     float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(maxDistance > 0.f) || mask.bits == 0) return false;
+    if (!(length > 1e-12f) || !(maxDistance > 0.f) || mask.bits == 0)
+        return false;
     AdoptWaiting();
     impl_->Flush();
     Vector3 unit = direction / length;
@@ -117,7 +125,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
     RayCallback callback(*impl_, origin, mask, includeTriggers);
     impl_->world.rayTest(from, to, callback);
-    if (!callback.best) return false;
+    if (!callback.best)
+        return false;
     hit.collider = callback.best->collider;
     hit.distance = callback.fraction * reach;
     hit.point = origin + unit * hit.distance;
@@ -133,7 +142,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     return w ? w->OverlapSphere(center, radius, mask, includeTriggers) : std::vector<Collider*>{};
 }
 
-bool Physics::CheckSphere(const Vector3& center, float radius, LayerMask mask, bool includeTriggers) {
+bool Physics::CheckSphere(const Vector3& center, float radius, LayerMask mask,
+                          bool includeTriggers) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->CheckSphere(center, radius, mask, includeTriggers);
 }

@@ -26,7 +26,8 @@ std::vector<Rigidbody*>& WaitingBodies() {
 template <typename T>
 void EraseOne(std::vector<T*>& list, T* item) {
     auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
 }
 
 // A solid contact begins within this distance and lasts while the two stay within the second.
@@ -35,11 +36,14 @@ constexpr float kSolidContactLasts = 2e-2f;
 // The gap a dynamic body moved into something keeps to it.
 constexpr float kMoveSkin = 1e-3f;
 
-btTransform PoseOf(const Transform& t) { return ToBt(t.position(), t.rotation()); }
+btTransform PoseOf(const Transform& t) {
+    return ToBt(t.position(), t.rotation());
+}
 
 bool SamePose(const btTransform& a, const btTransform& b) {
     constexpr float kEps = 1e-5f;
-    if ((a.getOrigin() - b.getOrigin()).length2() > kEps * kEps) return false;
+    if ((a.getOrigin() - b.getOrigin()).length2() > kEps * kEps)
+        return false;
     btQuaternion qa = a.getRotation(), qb = b.getRotation();
     return std::abs(std::abs(qa.dot(qb)) - 1.f) < kEps;
 }
@@ -60,8 +64,10 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
         case ColliderShape::Capsule: {
             float r = std::max(g.radius, kSmallest);
             float h = 2.f * g.halfSegment;
-            if (g.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
-            if (g.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+            if (g.axis == 0)
+                return std::make_unique<btCapsuleShapeX>(r, h);
+            if (g.axis == 2)
+                return std::make_unique<btCapsuleShapeZ>(r, h);
             return std::make_unique<btCapsuleShape>(r, h);
         }
     }
@@ -69,13 +75,15 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
 }
 
 BodyEntry* BodyOf(const btCollisionObject* o) {
-    if (o->getUserIndex() & kBodyObject) return static_cast<BodyEntry*>(o->getUserPointer());
+    if (o->getUserIndex() & kBodyObject)
+        return static_cast<BodyEntry*>(o->getUserPointer());
     return static_cast<ColliderEntry*>(o->getUserPointer())->body;
 }
 
 // Per-second damping of Bullet that loses the share drag × dt of the speed in each step.
 float DampingFor(float drag) {
-    if (drag <= 0.f) return 0.f;
+    if (drag <= 0.f)
+        return 0.f;
     float dt = Time::fixedDeltaTime() > 0.f ? Time::fixedDeltaTime() : 0.02f;
     float keep = std::pow(1.f / (1.f + drag * dt), 1.f / dt);
     return std::clamp(1.f - keep, 0.f, 1.f);
@@ -88,17 +96,21 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
         : ClosestConvexResultCallback(from, to), self(self), direction(direction) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        if (!ClosestConvexResultCallback::needsCollision(proxy))
+            return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() & (kTriggerObject | kDynamicObject)) return false;
+        if (o->getUserIndex() & (kTriggerObject | kDynamicObject))
+            return false;
         return BodyOf(o) != self;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        btVector3 n = normalInWorldSpace
-                          ? r.m_hitNormalLocal
-                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal;
         // Surfaces the move runs along or away from do not stop it (the floor under a walker).
-        if (n.dot(direction) > -1e-4f) return m_closestHitFraction;
+        if (n.dot(direction) > -1e-4f)
+            return m_closestHitFraction;
         if (r.m_hitFraction < m_closestHitFraction)
             hitIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -118,7 +130,8 @@ struct PairDistance : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper*, int, int i1) override {
         bool aFirst = w0->getCollisionObject() == a;
         int ia = aFirst ? i0 : i1, ib = aFirst ? i1 : i0;
-        if ((partA >= 0 && ia != partA) || (partB >= 0 && ib != partB)) return 0.f;
+        if ((partA >= 0 && ia != partA) || (partB >= 0 && ib != partB))
+            return 0.f;
         nearest = std::min(nearest, static_cast<float>(cp.getDistance()));
         return 0.f;
     }
@@ -139,17 +152,21 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
     auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
     auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
     int fa = oa->getUserIndex(), fb = ob->getUserIndex();
-    if ((fa & kStaticObject) && (fb & kStaticObject)) return false;
+    if ((fa & kStaticObject) && (fb & kStaticObject))
+        return false;
     BodyEntry* body = BodyOf(oa);
-    if (body && body == BodyOf(ob)) return false;
-    if ((fa | fb) & kTriggerObject) return true;
+    if (body && body == BodyOf(ob))
+        return false;
+    if ((fa | fb) & kTriggerObject)
+        return true;
     return ((fa | fb) & kDynamicObject) != 0;
 }
 
 void Simulation::updateAabbs() {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isActive()) updateSingleAabb(body);
+        if (body->isActive())
+            updateSingleAabb(body);
     }
 }
 
@@ -174,9 +191,11 @@ PhysicsWorld::Impl::Impl() {
 
 PhysicsWorld::Impl::~Impl() {
     for (auto& e : colliders)
-        if (e->object) world.removeCollisionObject(e->object.get());
+        if (e->object)
+            world.removeCollisionObject(e->object.get());
     for (auto& b : bodies)
-        if (b->body) world.removeRigidBody(b->body.get());
+        if (b->body)
+            world.removeRigidBody(b->body.get());
     world.getPairCache()->setOverlapFilterCallback(nullptr);
 }
 
@@ -214,7 +233,8 @@ void PhysicsWorld::Impl::Detach(ColliderEntry* e) {
         e->part = -1;
     }
     // A body's compound may still point at the shape until the body is rebuilt.
-    if (e->shape) retired.push_back(std::move(e->shape));
+    if (e->shape)
+        retired.push_back(std::move(e->shape));
 }
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderEntry* e) {
@@ -253,7 +273,8 @@ void PhysicsWorld::Impl::RemoveBody(BodyEntry* b) {
     }
     // Its colliders become static, or join a body further up, at the next flush.
     for (ColliderEntry* p : b->parts) {
-        if (!p) continue;
+        if (!p)
+            continue;
         p->body = nullptr;
         p->part = -1;
         p->dirty = true;
@@ -298,7 +319,8 @@ BodyEntry* PhysicsWorld::Impl::HomeOf(const ColliderEntry* e) const {
 // ---- Impl: keeping Bullet in line with the scene --------------------------------------------
 
 void PhysicsWorld::Impl::Flush() {
-    if (!anyDirty) return;
+    if (!anyDirty)
+        return;
     anyDirty = false;
     if (filtersDirty) {
         filtersDirty = false;
@@ -308,13 +330,16 @@ void PhysicsWorld::Impl::Flush() {
     if (homesDirty) {
         homesDirty = false;
         for (auto& e : colliders)
-            if (!e->dirty && HomeOf(e.get()) != e->body) e->dirty = true;
+            if (!e->dirty && HomeOf(e.get()) != e->body)
+                e->dirty = true;
     }
     // Colliders first: solid ones join their body's shape, which is built after.
     for (std::size_t i = 0; i < colliders.size(); ++i)
-        if (colliders[i]->dirty) RebuildCollider(colliders[i].get());
+        if (colliders[i]->dirty)
+            RebuildCollider(colliders[i].get());
     for (std::size_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i]->dirty) RebuildBody(bodies[i].get());
+        if (bodies[i]->dirty)
+            RebuildBody(bodies[i].get());
     retired.clear();
 }
 
@@ -404,7 +429,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry* b) {
     info.m_startWorldTransform = PoseOf(*b->transform);
     b->body = std::make_unique<btRigidBody>(info);
     btRigidBody& body = *b->body;
-    if (kinematic) body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (kinematic)
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     body.setActivationState(DISABLE_DEACTIVATION);
     body.setUserPointer(b);
     body.setUserIndex(kBodyObject | (kinematic ? 0 : kDynamicObject));
@@ -427,12 +453,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry* b) {
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(BodyEntry* b) {
-    if (!b->body) return;
+    if (!b->body)
+        return;
     const Rigidbody& rb = *b->rigidbody;
     btRigidBody& body = *b->body;
     body.setDamping(DampingFor(rb.drag_), DampingFor(rb.angularDrag_));
     int c = rb.constraints_;
-    body.setLinearFactor(btVector3(c & kFreezePositionX ? 0.f : 1.f, c & kFreezePositionY ? 0.f : 1.f,
+    body.setLinearFactor(btVector3(c & kFreezePositionX ? 0.f : 1.f,
+                                   c & kFreezePositionY ? 0.f : 1.f,
                                    c & kFreezePositionZ ? 0.f : 1.f));
     body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0.f : 1.f,
                                     c & kFreezeRotationY ? 0.f : 1.f,
@@ -453,14 +481,16 @@ void PhysicsWorld::Impl::SyncPoses() {
     // Bodies moved by code (teleports keep the velocity).
     for (auto& bp : bodies) {
         BodyEntry* b = bp.get();
-        if (b->dirty || !b->body) continue;
+        if (b->dirty || !b->body)
+            continue;
         if (b->gameObject->layer() != b->layer) {
             b->dirty = true;
             anyDirty = true;
             continue;
         }
         std::uint64_t v = b->transform->poseVersion();
-        if (v == b->poseVersion) continue;
+        if (v == b->poseVersion)
+            continue;
         b->poseVersion = v;
         btTransform pose = PoseOf(*b->transform);
         b->body->setWorldTransform(pose);
@@ -472,9 +502,11 @@ void PhysicsWorld::Impl::SyncPoses() {
         Watch& w = watches[i];
         std::uint64_t v = w.transform->poseVersion();
         int layer = w.gameObject->layer();
-        if (v == w.poseVersion && layer == w.layer) continue;
+        if (v == w.poseVersion && layer == w.layer)
+            continue;
         ColliderEntry* e = colliders[i].get();
-        if (e->dirty) continue;
+        if (e->dirty)
+            continue;
         w.poseVersion = v;
         if (layer != e->layer || HomeOf(e) != e->body ||
             glm::abs(e->transform->lossyScale()) != e->scale) {
@@ -486,7 +518,8 @@ void PhysicsWorld::Impl::SyncPoses() {
         btTransform pose = ToBt(g.center, g.rotation);
         if (BodyEntry* b = e->body) {
             btTransform offset = PoseOf(*b->transform).inverse() * pose;
-            if (e->part >= 0 && !SamePose(offset, e->offset)) b->partsMoved = true;
+            if (e->part >= 0 && !SamePose(offset, e->offset))
+                b->partsMoved = true;
             e->offset = offset;
         } else {
             e->object->setWorldTransform(pose);
@@ -497,11 +530,14 @@ void PhysicsWorld::Impl::SyncPoses() {
     // Parts that moved within their body.
     for (auto& bp : bodies) {
         BodyEntry* b = bp.get();
-        if (!b->partsMoved) continue;
+        if (!b->partsMoved)
+            continue;
         b->partsMoved = false;
-        if (b->dirty || !b->body) continue;
+        if (b->dirty || !b->body)
+            continue;
         for (std::size_t i = 0; i < b->parts.size(); ++i)
-            if (b->parts[i]) b->compound->updateChildTransform(static_cast<int>(i), b->parts[i]->offset, false);
+            if (b->parts[i])
+                b->compound->updateChildTransform(static_cast<int>(i), b->parts[i]->offset, false);
         b->compound->recalculateLocalAabb();
         world.updateSingleAabb(b->body.get());
     }
@@ -514,15 +550,19 @@ void PhysicsWorld::Impl::ApplyMoves(float dt) {
     for (auto& bp : bodies) {
         BodyEntry* b = bp.get();
         b->movedThisStep = false;
-        if (!b->body) continue;
+        if (!b->body)
+            continue;
         btRigidBody& body = *b->body;
         bool kinematic = b->rigidbody->isKinematic_;
         b->stepVelocity = kinematic ? Vector3(0.f) : FromBt(body.getLinearVelocity());
-        if (!b->moveRequested && !b->rotateRequested) continue;
+        if (!b->moveRequested && !b->rotateRequested)
+            continue;
         btTransform current = body.getWorldTransform();
         btTransform target = current;
-        if (b->rotateRequested) target.setRotation(ToBt(b->rotateTarget));
-        if (b->moveRequested) target.setOrigin(ToBt(b->moveTarget));
+        if (b->rotateRequested)
+            target.setRotation(ToBt(b->rotateTarget));
+        if (b->moveRequested)
+            target.setOrigin(ToBt(b->moveTarget));
         b->moveRequested = b->rotateRequested = false;
         if (kinematic) {
             // Bullet derives the velocity that pushes dynamic bodies from this move.
@@ -534,7 +574,8 @@ void PhysicsWorld::Impl::ApplyMoves(float dt) {
             body.setInterpolationWorldTransform(target);
         }
         // A moved body meets others at the speed of its move.
-        if (dt > 0.f) b->stepVelocity = FromBt((target.getOrigin() - current.getOrigin()) / dt);
+        if (dt > 0.f)
+            b->stepVelocity = FromBt((target.getOrigin() - current.getOrigin()) / dt);
         b->movedThisStep = true;
         world.updateSingleAabb(&body);
     }
@@ -546,13 +587,15 @@ btVector3 PhysicsWorld::Impl::Sweep(BodyEntry* b, const btTransform& from, const
     // Up to three legs: straight, then sliding along what stopped it.
     for (int leg = 0; leg < 3; ++leg) {
         float length = delta.length();
-        if (length < 1e-6f) break;
+        if (length < 1e-6f)
+            break;
         btVector3 direction = delta / length;
         float nearest = 1.f;
         btVector3 normal(0.f, 0.f, 0.f);
         MoveContact stop;
         for (ColliderEntry* p : b->parts) {
-            if (!p) continue;
+            if (!p)
+                continue;
             auto* convex = static_cast<btConvexShape*>(p->shape.get());
             btTransform start = btTransform(from.getBasis(), position) * p->offset;
             btTransform end = btTransform(from.getBasis(), position + delta) * p->offset;
@@ -573,12 +616,14 @@ btVector3 PhysicsWorld::Impl::Sweep(BodyEntry* b, const btTransform& from, const
             position += delta;
             break;
         }
-        if (stop.other) moveContacts.push_back(stop);
+        if (stop.other)
+            moveContacts.push_back(stop);
         float advance = std::max(0.f, nearest - kMoveSkin / length);
         position += delta * advance;
         btVector3 rest = delta * (1.f - advance);
         float into = rest.dot(normal);
-        if (into < 0.f) rest -= normal * into;
+        if (into < 0.f)
+            rest -= normal * into;
         delta = rest;
     }
     return position;
@@ -587,10 +632,12 @@ btVector3 PhysicsWorld::Impl::Sweep(BodyEntry* b, const btTransform& from, const
 void PhysicsWorld::Impl::FollowBodies() {
     for (auto& bp : bodies) {
         BodyEntry* b = bp.get();
-        if (!b->body) continue;
+        if (!b->body)
+            continue;
         const btTransform& pose = b->body->getWorldTransform();
         for (ColliderEntry* t : b->triggers) {
-            if (!t->object) continue;
+            if (!t->object)
+                continue;
             btTransform p = pose * t->offset;
             t->object->setWorldTransform(p);
             t->object->setInterpolationWorldTransform(p);
@@ -602,13 +649,16 @@ void PhysicsWorld::Impl::FollowBodies() {
 void PhysicsWorld::Impl::WriteBack() {
     for (auto& bp : bodies) {
         BodyEntry* b = bp.get();
-        if (!b->body) continue;
-        if (b->rigidbody->isKinematic_ && !b->movedThisStep) continue;
+        if (!b->body)
+            continue;
+        if (b->rigidbody->isKinematic_ && !b->movedThisStep)
+            continue;
         const btTransform& pose = b->body->getWorldTransform();
         Vector3 p = FromBt(pose.getOrigin());
         Quaternion q = glm::normalize(FromBt(pose.getRotation()));
         Transform& t = *b->transform;
-        if (p != t.position() || q != t.rotation()) t.SetPositionAndRotation(p, q);
+        if (p != t.position() || q != t.rotation())
+            t.SetPositionAndRotation(p, q);
         b->poseVersion = t.poseVersion();
         if (!b->rigidbody->isKinematic_) {
             b->rigidbody->velocity_ = FromBt(b->body->getLinearVelocity());
@@ -624,12 +674,14 @@ void PhysicsWorld::Impl::FindContacts() {
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
-        if (points == 0) continue;
+        if (points == 0)
+            continue;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             ColliderEntry* e0 = Resolve(m->getBody0(), pt.m_index0);
             ColliderEntry* e1 = Resolve(m->getBody1(), pt.m_index1);
-            if (!e0 || !e1 || e0 == e1) continue;
+            if (!e0 || !e1 || e0 == e1)
+                continue;
             bool swap = e1->order < e0->order;
             Contact c;
             ColliderEntry* a = swap ? e1 : e0;
@@ -667,8 +719,10 @@ void PhysicsWorld::Impl::FindContacts() {
     }
     // One record per pair: its deepest point.
     std::sort(scratch.begin(), scratch.end(), [](const Contact& x, const Contact& y) {
-        if (x.orderA != y.orderA) return x.orderA < y.orderA;
-        if (x.orderB != y.orderB) return x.orderB < y.orderB;
+        if (x.orderA != y.orderA)
+            return x.orderA < y.orderA;
+        if (x.orderB != y.orderB)
+            return x.orderB < y.orderB;
         return x.depth < y.depth;
     });
     scratch.erase(std::unique(scratch.begin(), scratch.end(),
@@ -686,13 +740,15 @@ void PhysicsWorld::Impl::FindContacts() {
                           c.velocityA, c.velocityB});
     };
     auto begins = [&](const Contact& c) {
-        if (c.trigger ? c.depth > 0.f : c.depth > kSolidContactBegins) return;
+        if (c.trigger ? c.depth > 0.f : c.depth > kSolidContactBegins)
+            return;
         event(c.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, c);
         next.push_back(c);
     };
     auto ends = [&](const Contact& c) {
         // A pair whose collider left the world ends without a word.
-        if (!Live(c.serialA) || !Live(c.serialB)) return;
+        if (!Live(c.serialA) || !Live(c.serialB))
+            return;
         if (c.trigger)
             event(EventKind::TriggerExit, c);
         else if (StillTouching(c))
@@ -730,13 +786,14 @@ void PhysicsWorld::Impl::FindContacts() {
     auto rank = [](EventKind k) {
         return k == EventKind::TriggerExit ? 0 : k == EventKind::TriggerStay ? 2 : 1;
     };
-    std::stable_sort(events.begin(), events.end(), [&](const ContactEvent& x, const ContactEvent& y) {
-        return rank(x.kind) < rank(y.kind);
-    });
+    std::stable_sort(
+        events.begin(), events.end(),
+        [&](const ContactEvent& x, const ContactEvent& y) { return rank(x.kind) < rank(y.kind); });
 }
 
 btCollisionObject* PhysicsWorld::Impl::ObjectOf(const ColliderEntry* e) const {
-    if (e->object) return e->object.get();
+    if (e->object)
+        return e->object.get();
     return e->body && e->part >= 0 ? e->body->body.get() : nullptr;
 }
 
@@ -745,7 +802,8 @@ bool PhysicsWorld::Impl::StillTouching(const Contact& c) {
     ColliderEntry* b = Live(c.serialB);
     btCollisionObject* oa = a ? ObjectOf(a) : nullptr;
     btCollisionObject* ob = b ? ObjectOf(b) : nullptr;
-    if (!oa || !ob || oa == ob) return false;
+    if (!oa || !ob || oa == ob)
+        return false;
     PairDistance distance(oa, a->object ? -1 : a->part, ob, b->object ? -1 : b->part);
     distance.m_closestDistanceThreshold = kSolidContactLasts;
     world.contactPairTest(oa, ob, distance);
@@ -756,18 +814,22 @@ namespace {
 
 void Send(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>& other,
           bool selfIsA) {
-    if (!self || !other) return;
+    if (!self || !other)
+        return;
     std::vector<Ref<Behaviour>> receivers;
     auto gather = [&receivers](GameObject* go) {
         for (const auto& c : go->components()) {
-            if (c->isDestroyed()) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers.emplace_back(b);
+            if (c->isDestroyed())
+                continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                receivers.emplace_back(b);
         }
     };
     GameObject* go = self->gameObject();
     gather(go);
     if (Rigidbody* rb = self->attachedRigidbody())
-        if (rb->gameObject() != go) gather(rb->gameObject());
+        if (rb->gameObject() != go)
+            gather(rb->gameObject());
 
     Collision collision;
     if (ev.kind == EventKind::CollisionEnter) {
@@ -776,16 +838,27 @@ void Send(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>
         collision.rigidbody = other->attachedRigidbody();
         collision.point = ev.point;
         collision.normal = selfIsA ? ev.normalOnB : -ev.normalOnB;
-        collision.relativeVelocity = selfIsA ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
+        collision.relativeVelocity =
+            selfIsA ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
     }
     for (const Ref<Behaviour>& r : receivers) {
-        if (!self || !other) return;
-        if (!r || r->isDestroyed()) continue;
+        if (!self || !other)
+            return;
+        if (!r || r->isDestroyed())
+            continue;
         switch (ev.kind) {
-            case EventKind::TriggerExit: r->OnTriggerExit(*other); break;
-            case EventKind::TriggerEnter: r->OnTriggerEnter(*other); break;
-            case EventKind::TriggerStay: r->OnTriggerStay(*other); break;
-            case EventKind::CollisionEnter: r->OnCollisionEnter(collision); break;
+            case EventKind::TriggerExit:
+                r->OnTriggerExit(*other);
+                break;
+            case EventKind::TriggerEnter:
+                r->OnTriggerEnter(*other);
+                break;
+            case EventKind::TriggerStay:
+                r->OnTriggerStay(*other);
+                break;
+            case EventKind::CollisionEnter:
+                r->OnCollisionEnter(collision);
+                break;
         }
     }
 }
@@ -793,7 +866,8 @@ void Send(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>
 }  // namespace
 
 void PhysicsWorld::Impl::Deliver() {
-    if (events.empty()) return;
+    if (events.empty())
+        return;
     // Hooks may switch colliders, destroy objects or query; work from a copy of this step's list.
     std::vector<ContactEvent> todo;
     todo.swap(events);
@@ -801,21 +875,26 @@ void PhysicsWorld::Impl::Deliver() {
         // Both colliders must still be in the world, as the same registration, when it starts.
         ColliderEntry* a = Live(ev.serialA);
         ColliderEntry* b = Live(ev.serialB);
-        if (!a || !b) continue;
+        if (!a || !b)
+            continue;
         Ref<Collider> ca(a->collider), cb(b->collider);
         Send(ev, ca, cb, true);
         Send(ev, cb, ca, false);
     }
     todo.clear();
-    if (events.empty()) events.swap(todo);  // keep the capacity
+    if (events.empty())
+        events.swap(todo);  // keep the capacity
 }
 
 // ---- PhysicsWorld ---------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) { impl_->owner = this; }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
-    if (Runtime::HasCurrent()) Runtime::Current().RemoveSystem(this);
+    if (Runtime::HasCurrent())
+        Runtime::Current().RemoveSystem(this);
     // Whatever is still in waits for the next world.
     for (auto& e : impl_->colliders) {
         Collider* c = e->collider;
@@ -838,7 +917,9 @@ PhysicsWorld::~PhysicsWorld() {
     impl_.reset();
 }
 
-PhysicsWorld* PhysicsWorld::Of(const Runtime& runtime) { return runtime.GetSystem<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::Of(const Runtime& runtime) {
+    return runtime.GetSystem<PhysicsWorld>();
+}
 
 PhysicsWorld* PhysicsWorld::Current() {
     return Runtime::HasCurrent() ? Of(Runtime::Current()) : nullptr;
@@ -868,7 +949,8 @@ void PhysicsWorld::Leave(Collider& c) {
 }
 
 void PhysicsWorld::Changed(Collider& c) {
-    if (!c.entry_) return;
+    if (!c.entry_)
+        return;
     c.entry_->dirty = true;
     c.world_->impl_->anyDirty = true;
 }
@@ -897,7 +979,8 @@ void PhysicsWorld::Leave(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Changed(Rigidbody& rb, bool rebuild) {
-    if (!rb.entry_) return;
+    if (!rb.entry_)
+        return;
     if (rebuild) {
         rb.entry_->dirty = true;
         rb.world_->impl_->anyDirty = true;
@@ -907,8 +990,10 @@ void PhysicsWorld::Changed(Rigidbody& rb, bool rebuild) {
 }
 
 void PhysicsWorld::AdoptWaiting() {
-    if (WaitingColliders().empty() && WaitingBodies().empty()) return;
-    if (Current() != this) return;
+    if (WaitingColliders().empty() && WaitingBodies().empty())
+        return;
+    if (Current() != this)
+        return;
     std::vector<Rigidbody*> bodies;
     bodies.swap(WaitingBodies());
     for (Rigidbody* rb : bodies) {
@@ -937,7 +1022,8 @@ void PhysicsWorld::FixedStep(float fixedDelta) {
     w.ApplyMoves(fixedDelta);
     w.FollowBodies();
     // One step of the simulation.
-    if (fixedDelta > 0.f) w.world.stepSimulation(fixedDelta, 0, fixedDelta);
+    if (fixedDelta > 0.f)
+        w.world.stepSimulation(fixedDelta, 0, fixedDelta);
     // Dynamic bodies and kinematic moves back to their transforms.
     w.WriteBack();
     // Pairs that began, lasted or ended in this step.
@@ -946,7 +1032,9 @@ void PhysicsWorld::FixedStep(float fixedDelta) {
     w.Deliver();
 }
 
-Vector3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
+Vector3 PhysicsWorld::gravity() const {
+    return FromBt(impl_->world.getGravity());
+}
 
 void PhysicsWorld::SetGravity(const Vector3& value) {
     impl_->world.setGravity(ToBt(value));
@@ -954,7 +1042,8 @@ void PhysicsWorld::SetGravity(const Vector3& value) {
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (a < 0 || a > 31 || b < 0 || b > 31)
+        return;
     std::uint32_t* m = impl_->layerMasks;
     std::uint32_t before = m[a];
     if (collide) {
@@ -971,7 +1060,8 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
 }
 
 bool PhysicsWorld::GetLayerCollision(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    if (a < 0 || a > 31 || b < 0 || b > 31)
+        return false;
     return (impl_->layerMasks[a] >> b) & 1u;
 }
 
@@ -982,16 +1072,26 @@ void PhysicsWorld::SyncTransforms() {
     impl_->FollowBodies();
 }
 
-int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::colliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
 
-int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
 
 // ---- Contact records --------------------------------------------------------------------------
 
-Transform* Collision::transform() const { return gameObject ? gameObject->transform() : nullptr; }
+Transform* Collision::transform() const {
+    return gameObject ? gameObject->transform() : nullptr;
+}
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
 }  // namespace bb

@@ -20,7 +20,8 @@ Vector3 Free(const Vector3& v, int constraints, int xBit) {
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-    if (world_ || waiting_) PhysicsWorld::Leave(*this);
+    if (world_ || waiting_)
+        PhysicsWorld::Leave(*this);
 }
 
 void Rigidbody::OnActiveChanged(bool nowActive) {
@@ -38,12 +39,14 @@ void Rigidbody::Refresh() {
 }
 
 void Rigidbody::Changed(bool rebuild) {
-    if (world_) PhysicsWorld::Changed(*this, rebuild);
+    if (world_)
+        PhysicsWorld::Changed(*this, rebuild);
 }
 
 void Rigidbody::SetMass(float value) {
     value = std::max(value, 1e-6f);
-    if (mass_ == value) return;
+    if (mass_ == value)
+        return;
     mass_ = value;
     Changed(true);
 }
@@ -59,13 +62,15 @@ void Rigidbody::SetAngularDrag(float value) {
 }
 
 void Rigidbody::SetUseGravity(bool value) {
-    if (useGravity_ == value) return;
+    if (useGravity_ == value)
+        return;
     useGravity_ = value;
     Changed(false);
 }
 
 void Rigidbody::SetIsKinematic(bool value) {
-    if (isKinematic_ == value) return;
+    if (isKinematic_ == value)
+        return;
     isKinematic_ = value;
     Changed(true);
 }
@@ -76,7 +81,8 @@ void Rigidbody::SetConstraints(int value) {
 }
 
 Vector3 Rigidbody::velocity() const {
-    if (entry_ && entry_->body) return FromBt(entry_->body->getLinearVelocity());
+    if (entry_ && entry_->body)
+        return FromBt(entry_->body->getLinearVelocity());
     return velocity_;
 }
 
@@ -89,7 +95,8 @@ void Rigidbody::SetVelocity(const Vector3& value) {
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    if (entry_ && entry_->body) return FromBt(entry_->body->getAngularVelocity());
+    if (entry_ && entry_->body)
+        return FromBt(entry_->body->getAngularVelocity());
     return angularVelocity_;
 }
 
@@ -101,9 +108,13 @@ void Rigidbody::SetAngularVelocity(const Vector3& value) {
     }
 }
 
-Vector3 Rigidbody::position() const { return transform()->position(); }
+Vector3 Rigidbody::position() const {
+    return transform()->position();
+}
 
-Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
+Quaternion Rigidbody::rotation() const {
+    return transform()->rotation();
+}
 
 void Rigidbody::MovePosition(const Vector3& target) {
     if (!entry_) {

@@ -1,4 +1,5 @@
-// Rigid bodies: moves into walls, falling and resting, collision hooks, hierarchy, settings, layers.
+// Rigid bodies: moves into walls, falling and resting, collision hooks, hierarchy, settings,
+// layers.
 #include "physics_fixture.h"
 
 namespace bb::testing {
@@ -74,8 +75,8 @@ TEST_F(PhysicsTest, DynamicBodyFallsRestsOnTheGroundAndHitsItOnce) {
     const Collision& c = log->collisions[0];
     EXPECT_EQ(c.gameObject->name(), "Ground");
     EXPECT_EQ(c.rigidbody, nullptr);
-    EXPECT_GT(c.normal.y, 0.9f);            // from the ground towards the crate
-    EXPECT_GT(c.relativeVelocity.y, 5.f);   // the ground "rises" at the falling crate
+    EXPECT_GT(c.normal.y, 0.9f);           // from the ground towards the crate
+    EXPECT_GT(c.relativeVelocity.y, 5.f);  // the ground "rises" at the falling crate
     EXPECT_NEAR(c.point.y, 0.f, 0.1f);
 }
 
@@ -96,14 +97,17 @@ TEST_P(ChildFollows, ItsMovedParent) {
     else
         cart->transform()->SetPosition({10.f, 0.f, 0.f});
     Step();
-    EXPECT_EQ(NamesOf(world.OverlapSphere({12.f, 0.f, 0.f}, 0.1f)), std::vector<std::string>{"Bin"});
+    EXPECT_EQ(NamesOf(world.OverlapSphere({12.f, 0.f, 0.f}, 0.1f)),
+              std::vector<std::string>{"Bin"});
     EXPECT_TRUE(world.OverlapSphere({2.f, 0.f, 0.f}, 0.1f).empty());
     EXPECT_NEAR(glm::distance(cart->transform()->position(), Vector3(10.f, 0.f, 0.f)), 0.f, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Physics, ChildFollows, ::testing::Values(ParentKind::Static, ParentKind::Kinematic),
+INSTANTIATE_TEST_SUITE_P(Physics, ChildFollows,
+                         ::testing::Values(ParentKind::Static, ParentKind::Kinematic),
                          [](const auto& info) {
-                             return std::string(info.param == ParentKind::Static ? "Static" : "Kinematic");
+                             return std::string(info.param == ParentKind::Static ? "Static"
+                                                                                 : "Kinematic");
                          });
 
 TEST_F(PhysicsTest, VelocityGravityAndConstraintsDriveTheBody) {

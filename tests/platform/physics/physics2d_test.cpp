@@ -49,7 +49,7 @@ const CircleCase kCircleCases[] = {
     {"InsideABox", {95.f, 52.f}, 0.1f, kAll, {"Panel"}},
     {"ShortOfABoxEdge", {111.f, 50.f}, 0.9f, kAll, {}},
     {"ReachingABoxEdge", {111.f, 50.f}, 1.1f, kAll, {"Panel"}},
-    {"ShortOfABoxCorner", {111.f, 56.f}, 1.4f, kAll, {}},   // the corner is √2 away
+    {"ShortOfABoxCorner", {111.f, 56.f}, 1.4f, kAll, {}},  // the corner is √2 away
     {"ReachingABoxCorner", {111.f, 56.f}, 1.5f, kAll, {"Panel"}},
     {"ScaledCircleReached", {-30.f, 5.8f}, 1.f, kAll, {"Badge"}},
     {"ScaledCircleMissed", {-30.f, 6.2f}, 1.f, kAll, {}},
@@ -60,7 +60,8 @@ const CircleCase kCircleCases[] = {
     {"BothInCreationOrder", {110.5f, 50.f}, 8.f, kAll, {"Panel", "Hidden"}},
 };
 
-class CircleOverlapCases : public CircleOverlap, public ::testing::WithParamInterface<CircleCase> {};
+class CircleOverlapCases : public CircleOverlap,
+                           public ::testing::WithParamInterface<CircleCase> {};
 
 TEST_P(CircleOverlapCases, FindsWhatTheCircleTouches) {
     const CircleCase& c = GetParam();

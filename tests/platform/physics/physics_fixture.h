@@ -28,7 +28,9 @@ public:
 
 private:
     void Note(const char* what, Collider& other) {
-        if (journal) journal->push_back(gameObject()->name() + " " + what + ":" + other.gameObject()->name());
+        if (journal)
+            journal->push_back(gameObject()->name() + " " + what + ":" +
+                               other.gameObject()->name());
     }
 };
 
@@ -56,7 +58,8 @@ protected:
         return c;
     }
     Rigidbody* Body(GameObject* go, BodyKind kind, bool gravity = false) {
-        if (kind == BodyKind::None) return nullptr;
+        if (kind == BodyKind::None)
+            return nullptr;
         auto* rb = go->AddComponent<Rigidbody>();
         rb->SetIsKinematic(kind == BodyKind::Kinematic);
         rb->SetUseGravity(gravity);

@@ -43,27 +43,32 @@ struct OverlapCase {
     std::vector<std::string> expected;
 };
 
+// clang-format off
 const OverlapCase kOverlapCases[] = {
-    {"InsideABox", {3.f, 0.5f, 0.f}, 0.1f, kAll, true, {"Crate"}},
-    {"JustShortOfAFace", {2.4f, 0.5f, 0.f}, 0.09f, kAll, true, {}},
-    {"JustReachingPastAFace", {2.4f, 0.5f, 0.f}, 0.11f, kAll, true, {"Crate"}},
-    {"JustShortOfASphere", {-3.f, 1.5f, 0.f}, 0.49f, kAll, true, {}},
-    {"JustReachingASphere", {-3.f, 1.5f, 0.f}, 0.51f, kAll, true, {"Ball"}},
-    {"InsideACapsule", {0.f, 1.f, -4.f}, 0.1f, kAll, true, {"Pill"}},
-    {"WideSphereInCreationOrder", {0.f, 0.5f, 0.f}, 3.9f, kAll, true, {"Ground", "Crate", "Ball", "Pill"}},
-    {"OneLayer", {0.f, 0.5f, 0.f}, 3.9f, Layers({9}), true, {"Crate", "Pill"}},
-    {"TwoLayers", {0.f, 0.5f, 0.f}, 3.9f, Layers({9, 10}), true, {"Crate", "Ball", "Pill"}},
-    {"NoLayer", {0.f, 0.5f, 0.f}, 3.9f, LayerMask::Nothing(), true, {}},
-    {"TriggerIncluded", {0.f, 1.f, 5.f}, 0.5f, kAll, true, {"Zone"}},
-    {"TriggerLeftOut", {0.f, 1.f, 5.f}, 0.5f, kAll, false, {}},
+    {"InsideABox", {3, 0.5f, 0}, 0.1f, kAll, true, {"Crate"}},
+    {"JustShortOfAFace", {2.4f, 0.5f, 0}, 0.09f, kAll, true, {}},
+    {"JustReachingPastAFace", {2.4f, 0.5f, 0}, 0.11f, kAll, true, {"Crate"}},
+    {"JustShortOfASphere", {-3, 1.5f, 0}, 0.49f, kAll, true, {}},
+    {"JustReachingASphere", {-3, 1.5f, 0}, 0.51f, kAll, true, {"Ball"}},
+    {"InsideACapsule", {0, 1, -4}, 0.1f, kAll, true, {"Pill"}},
+    {"WideSphereInCreationOrder", {0, 0.5f, 0}, 3.9f, kAll, true,
+     {"Ground", "Crate", "Ball", "Pill"}},
+    {"OneLayer", {0, 0.5f, 0}, 3.9f, Layers({9}), true, {"Crate", "Pill"}},
+    {"TwoLayers", {0, 0.5f, 0}, 3.9f, Layers({9, 10}), true, {"Crate", "Ball", "Pill"}},
+    {"NoLayer", {0, 0.5f, 0}, 3.9f, LayerMask::Nothing(), true, {}},
+    {"TriggerIncluded", {0, 1, 5}, 0.5f, kAll, true, {"Zone"}},
+    {"TriggerLeftOut", {0, 1, 5}, 0.5f, kAll, false, {}},
 };
+// clang-format on
 
 class SphereOverlap : public Queries, public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(SphereOverlap, FindsTheCollidersItTouches) {
     const OverlapCase& c = GetParam();
-    EXPECT_EQ(NamesOf(world.OverlapSphere(c.center, c.radius, c.mask, c.includeTriggers)), c.expected);
-    EXPECT_EQ(Physics::CheckSphere(c.center, c.radius, c.mask, c.includeTriggers), !c.expected.empty());
+    EXPECT_EQ(NamesOf(world.OverlapSphere(c.center, c.radius, c.mask, c.includeTriggers)),
+              c.expected);
+    EXPECT_EQ(Physics::CheckSphere(c.center, c.radius, c.mask, c.includeTriggers),
+              !c.expected.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, SphereOverlap, ::testing::ValuesIn(kOverlapCases),
@@ -81,25 +86,32 @@ struct RayCase {
     Vector3 normal;
 };
 
+constexpr float kFar = kInfinity;
+
+// clang-format off
 const RayCase kRayCases[] = {
-    {"DownOntoTheGround", {1.f, 5.f, 1.f}, {0.f, -2.f, 0.f}, kInfinity, kAll, true, "Ground", 5.f, {0.f, 1.f, 0.f}},
-    {"NearestAlongTheWay", {-10.f, 0.5f, 0.f}, {1.f, 0.f, 0.f}, kInfinity, kAll, true, "Ball", 6.5f, {-1.f, 0.f, 0.f}},
-    {"MaskedLayerIsPassed", {-10.f, 0.5f, 0.f}, {1.f, 0.f, 0.f}, kInfinity, Layers({9}), true, "Crate", 12.5f, {-1.f, 0.f, 0.f}},
-    {"TooShort", {-10.f, 0.5f, 0.f}, {1.f, 0.f, 0.f}, 6.4f, kAll, true, nullptr, 0.f, {}},
-    {"TriggerHit", {0.f, 5.f, 5.f}, {0.f, -1.f, 0.f}, kInfinity, kAll, true, "Zone", 3.f, {0.f, 1.f, 0.f}},
-    {"TriggerPassed", {0.f, 5.f, 5.f}, {0.f, -1.f, 0.f}, kInfinity, kAll, false, "Ground", 5.f, {0.f, 1.f, 0.f}},
-    {"StartingInsideLeavesUnseen", {3.f, 0.5f, 0.f}, {1.f, 0.f, 0.f}, kInfinity, kAll, true, nullptr, 0.f, {}},
-    {"NoDirection", {0.f, 5.f, 0.f}, {0.f, 0.f, 0.f}, kInfinity, kAll, true, nullptr, 0.f, {}},
+    {"DownOntoTheGround", {1, 5, 1}, {0, -2, 0}, kFar, kAll, true, "Ground", 5, {0, 1, 0}},
+    {"NearestAlongTheWay", {-10, 0.5f, 0}, {1, 0, 0}, kFar, kAll, true, "Ball", 6.5f, {-1, 0, 0}},
+    {"MaskedLayerIsPassed", {-10, 0.5f, 0}, {1, 0, 0}, kFar, Layers({9}), true, "Crate", 12.5f,
+     {-1, 0, 0}},
+    {"TooShort", {-10, 0.5f, 0}, {1, 0, 0}, 6.4f, kAll, true, nullptr, 0, {}},
+    {"TriggerHit", {0, 5, 5}, {0, -1, 0}, kFar, kAll, true, "Zone", 3, {0, 1, 0}},
+    {"TriggerPassed", {0, 5, 5}, {0, -1, 0}, kFar, kAll, false, "Ground", 5, {0, 1, 0}},
+    {"StartingInsideLeavesUnseen", {3, 0.5f, 0}, {1, 0, 0}, kFar, kAll, true, nullptr, 0, {}},
+    {"NoDirection", {0, 5, 0}, {0, 0, 0}, kFar, kAll, true, nullptr, 0, {}},
 };
+// clang-format on
 
 class Ray : public Queries, public ::testing::WithParamInterface<RayCase> {};
 
 TEST_P(Ray, HitsTheNearestColliderItMay) {
     const RayCase& c = GetParam();
     RaycastHit hit;
-    bool found = Physics::Raycast(c.origin, c.direction, hit, c.maxDistance, c.mask, c.includeTriggers);
+    bool found =
+        Physics::Raycast(c.origin, c.direction, hit, c.maxDistance, c.mask, c.includeTriggers);
     ASSERT_EQ(found, c.expected != nullptr);
-    if (!found) return;
+    if (!found)
+        return;
     EXPECT_EQ(hit.collider->gameObject()->name(), c.expected);
     EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     Vector3 point = c.origin + glm::normalize(c.direction) * c.distance;
@@ -120,7 +132,8 @@ TEST_F(PhysicsTest, QueriesTellTheCollidersOfOneBodyApart) {
     Step();
 
     EXPECT_EQ(NamesOf(world.OverlapSphere({3.f, 5.f, 0.f}, 0.1f)), std::vector<std::string>{"Arm"});
-    EXPECT_EQ(NamesOf(world.OverlapSphere({0.f, 5.f, 0.f}, 0.1f)), std::vector<std::string>{"Cart"});
+    EXPECT_EQ(NamesOf(world.OverlapSphere({0.f, 5.f, 0.f}, 0.1f)),
+              std::vector<std::string>{"Cart"});
     RaycastHit hit;
     ASSERT_TRUE(world.Raycast({3.f, 10.f, 0.f}, vec3::down, hit));
     EXPECT_EQ(hit.collider->gameObject()->name(), "Arm");

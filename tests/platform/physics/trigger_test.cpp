@@ -22,7 +22,7 @@ struct TriggerCase {
     MoveBy moveBy;
     bool moverTrigger;
     bool targetTrigger;
-    float stepX;  // the mover goes this far along x before each step
+    float stepX;                              // the mover goes this far along x before each step
     std::function<void(int step, Rig&)> act;  // whatever else happens before a step
     // The mover's hooks, one mark per step: '.' none, E enter, S stay, X exit.
     const char* expected;
@@ -43,35 +43,44 @@ const TriggerCase kTriggerCases[] = {
      0.5f, nullptr, "............"},
     {"StaticTriggerThroughStaticTriggerNeverFires", BodyKind::None, MoveBy::Transform, true, true,
      0.5f, nullptr, "............"},
-    {"SolidBodyThroughStaticSolidSendsNoTriggerHooks", BodyKind::Kinematic, MoveBy::Transform, false,
-     false, 0.5f, nullptr, "............"},
+    {"SolidBodyThroughStaticSolidSendsNoTriggerHooks", BodyKind::Kinematic, MoveBy::Transform,
+     false, false, 0.5f, nullptr, "............"},
     {"TargetSwitchedOffInsideThenOnAgain", BodyKind::Kinematic, MoveBy::Transform, false, true, 0.f,
      [](int step, Rig& r) {
-         if (step == 2) r.targetCollider->SetEnabled(false);
-         if (step == 4) r.targetCollider->SetEnabled(true);
+         if (step == 2)
+             r.targetCollider->SetEnabled(false);
+         if (step == 4)
+             r.targetCollider->SetEnabled(true);
      },
      "ES..ES"},
     {"MoverSwitchedOffInsideThenOnAgain", BodyKind::Kinematic, MoveBy::Transform, false, true, 0.f,
      [](int step, Rig& r) {
-         if (step == 2) r.moverCollider->SetEnabled(false);
-         if (step == 4) r.moverCollider->SetEnabled(true);
+         if (step == 2)
+             r.moverCollider->SetEnabled(false);
+         if (step == 4)
+             r.moverCollider->SetEnabled(true);
      },
      "ES..ES"},
-    {"TargetDeactivatedInsideThenActivated", BodyKind::Kinematic, MoveBy::Transform, false, true, 0.f,
+    {"TargetDeactivatedInsideThenActivated", BodyKind::Kinematic, MoveBy::Transform, false, true,
+     0.f,
      [](int step, Rig& r) {
-         if (step == 2) r.target->SetActive(false);
-         if (step == 4) r.target->SetActive(true);
+         if (step == 2)
+             r.target->SetActive(false);
+         if (step == 4)
+             r.target->SetActive(true);
      },
      "ES..ES"},
     {"TargetDestroyedInsideAtTheEndOfTheFrame", BodyKind::Kinematic, MoveBy::Transform, false, true,
      0.f,
      [](int step, Rig& r) {
-         if (step == 2) Destroy(r.target);
+         if (step == 2)
+             Destroy(r.target);
      },
      "ESS..."},
     {"TargetDestroyedInsideAtOnce", BodyKind::Kinematic, MoveBy::Transform, false, true, 0.f,
      [](int step, Rig& r) {
-         if (step == 2) Runtime::Current().DestroyImmediate(r.target);
+         if (step == 2)
+             Runtime::Current().DestroyImmediate(r.target);
      },
      "ES...."},
 };
@@ -98,14 +107,19 @@ TEST_P(TriggerSequence, GivesTheExpectedHooksStepByStep) {
             rb->MovePosition(at);
         else
             rig.mover->transform()->SetPosition(at);
-        if (c.act) c.act(step, rig);
+        if (c.act)
+            c.act(step, rig);
         Step();
         std::string mark;
         for (const std::string& line : Take()) {
-            if (line == "Mover enter:Target") mark += 'E';
-            else if (line == "Mover stay:Target") mark += 'S';
-            else if (line == "Mover exit:Target") mark += 'X';
-            else if (line.rfind("Mover ", 0) == 0) mark += '?';
+            if (line == "Mover enter:Target")
+                mark += 'E';
+            else if (line == "Mover stay:Target")
+                mark += 'S';
+            else if (line == "Mover exit:Target")
+                mark += 'X';
+            else if (line.rfind("Mover ", 0) == 0)
+                mark += '?';
         }
         marks += mark.empty() ? "." : mark;
     }
@@ -152,8 +166,9 @@ TEST_F(TriggerHooks, ComeInCreationOrderWithExitsBeforeEnters) {
     // One step from A straight into B and C (next to each other, like two bushes).
     mover->transform()->SetPosition({3.f, 0.f, 0.f});
     Step();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Mover exit:A", "A exit:Mover", "Mover enter:B",
-                                                "B enter:Mover", "Mover enter:C", "C enter:Mover"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"Mover exit:A", "A exit:Mover", "Mover enter:B",
+                                        "B enter:Mover", "Mover enter:C", "C enter:Mover"}));
     Step();
     EXPECT_EQ(Take(), (std::vector<std::string>{"Mover stay:B", "B stay:Mover", "Mover stay:C",
                                                 "C stay:Mover"}));
@@ -164,7 +179,8 @@ class OnEnter : public Behaviour {
 public:
     std::function<void(Collider&)> action;
     void OnTriggerEnter(Collider& other) override {
-        if (action) action(other);
+        if (action)
+            action(other);
     }
 };
 
