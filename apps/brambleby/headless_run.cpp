@@ -48,7 +48,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     LevelSO* replacement = nullptr;
     if (bb::Result<> r = session.Open(); !r) return {1, r.error(), {}};
     if (o.levelFile) {
-        bb::Result<bb::DataAsset*> asset = bb::Error{"TODO"};
+        bb::Result<bb::DataAsset*> asset = session.assets().LoadAssetFile(*o.levelFile);
         if (!asset) return {2, asset.error(), {}};
         replacement = dynamic_cast<LevelSO*>(asset.value());
         if (!replacement) return {2, o.levelFile->string() + ": expected a LevelSO asset", {}};

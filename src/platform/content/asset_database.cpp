@@ -36,6 +36,9 @@ struct FileContext {
     std::string file;
     bool allowObjects = false;
     std::vector<GameObject*> roots;
+    // A file loaded from outside the content (a level file given on the command line): its
+    // "@file:" references name pictures relative to this folder.
+    std::filesystem::path baseDir;
 };
 
 [[noreturn]] void Throw(const FileContext& f, const std::string& path, const std::string& message) {
@@ -172,40 +175,71 @@ public:
 
     DataAsset* Asset(const std::string& path, const FileContext& from, const std::string& at) {
         const std::string key = "asset:" + path;
-        if (DataAsset* a = Lookup(key))
-            return a;
-        if (!IsContentPath(path))
-            Throw(from, at, "'" + path + "' is not a content path");
+        if (DataAsset* a = Lookup(key)) return a;
+        if (!IsContentPath(path)) Throw(from, at, "'" + path + "' is not a content path");
         const fs::path file = db_.root_ / "assets" / (path + ".json");
         std::string text;
         if (!ReadText(file, text))
             Throw(from, at, "no asset '" + path + "' (" + Display(file) + " does not exist)");
         Nested guard(*this, from, at);
         try {
-            FileContext af{Display(file), false, {}};
-            const json& doc = Parse(text, af.file);
-            if (!doc.is_object())
-                Expected(af, "", "an object with \"type\" and \"fields\"", doc);
-            CheckKeys(doc, af, "", {"type", "fields"}, "a data asset");
-            auto type = doc.find("type");
-            if (type == doc.end() || !type->is_string())
-                Expected(af, "type", "the name of a data asset type",
-                         type == doc.end() ? json() : *type);
-            Result<std::unique_ptr<DataAsset>> made = reg_.CreateAsset(type->get<std::string>());
-            if (!made)
-                Throw(af, "type", made.error());
-            DataAsset* asset = made.value().get();
-            asset->SetName(Stem(path));
-            asset->SetAssetPath(path);
-            AddPending(key, std::move(made.value()));
-            if (auto fields = doc.find("fields"); fields != doc.end()) {
-                PendingFields p{asset, reg_.TypeOf(*asset), &*fields, "fields"};
-                ApplyFields(p, af);
-            }
-            return asset;
+            return AssetFromText(text, FileContext{Display(file), false, {}, {}}, key, path);
         } catch (const LoadFailure& e) {
             throw LoadFailure{e.message + guard.Trail()};
         }
+    }
+
+    // A data asset file anywhere on disk; its pictures may be named "@file:<path>" relative to it.
+    DataAsset* AssetFile(const fs::path& file) {
+        std::error_code ec;
+        const fs::path full = fs::absolute(file, ec).lexically_normal();
+        const std::string key = "file:" + full.string();
+        if (DataAsset* a = Lookup(key)) return a;
+        std::string text;
+        if (!ReadText(full, text)) throw LoadFailure{file.string() + ": cannot be read"};
+        return AssetFromText(text, FileContext{file.string(), false, {}, full.parent_path()}, key,
+                             full.stem().string());
+    }
+
+    DataAsset* AssetFromText(const std::string& text, const FileContext& af, const std::string& key,
+                             const std::string& path) {
+        const json& doc = Parse(text, af.file);
+        if (!doc.is_object()) Expected(af, "", "an object with \"type\" and \"fields\"", doc);
+        CheckKeys(doc, af, "", {"type", "fields"}, "a data asset");
+        auto type = doc.find("type");
+        if (type == doc.end() || !type->is_string())
+            Expected(af, "type", "the name of a data asset type", type == doc.end() ? json() : *type);
+        Result<std::unique_ptr<DataAsset>> made = reg_.CreateAsset(type->get<std::string>());
+        if (!made) Throw(af, "type", made.error());
+        DataAsset* asset = made.value().get();
+        asset->SetName(Stem(path));
+        asset->SetAssetPath(path);
+        AddPending(key, std::move(made.value()));
+        if (auto fields = doc.find("fields"); fields != doc.end()) {
+            PendingFields p{asset, reg_.TypeOf(*asset), &*fields, "fields"};
+            ApplyFields(p, af);
+        }
+        return asset;
+    }
+
+    // A picture named by a file loaded from outside the content.
+    Texture* TextureFile(const std::string& relative, const FileContext& from, const std::string& at) {
+        if (from.baseDir.empty())
+            Throw(from, at,
+                  "\"@file:\" references work only in files loaded from outside the content");
+        const fs::path file = (from.baseDir / relative).lexically_normal();
+        const std::string key = "texfile:" + file.string();
+        if (DataAsset* a = Lookup(key)) return static_cast<Texture*>(a);
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec))
+            Throw(from, at, "no picture '" + relative + "' (" + file.string() + " does not exist)");
+        Result<std::unique_ptr<Texture>> tex = Texture::LoadPng(file.string());
+        if (!tex) Throw(from, at, tex.error());
+        Texture* t = tex.value().get();
+        t->SetName(file.stem().string());
+        t->SetAssetPath(file.string());
+        AddPending(key, std::move(tex.value()));
+        return t;
     }
 
     Template* TemplateAsset(const std::string& name, const FileContext& from, const std::string& at,
@@ -540,6 +574,8 @@ private:
             return TemplateAsset(text.substr(10), f, path, false);
         if (StartsWith(text, "@texture:"))
             return TextureAsset(text.substr(9), f, path);
+        if (StartsWith(text, "@file:"))
+            return TextureFile(text.substr(6), f, path);
         if (StartsWith(text, "@object:"))
             return SceneObject(text.substr(8), f, path);
         Throw(f, path,
@@ -831,6 +867,10 @@ Result<T*> RunLoad(AssetDatabase& db, F&& body) {
 Result<DataAsset*> AssetDatabase::LoadAsset(std::string_view path) {
     return RunLoad<DataAsset>(
         *this, [&](ContentLoader& l) { return l.Asset(std::string(path), FileContext{}, ""); });
+}
+
+Result<DataAsset*> AssetDatabase::LoadAssetFile(const std::filesystem::path& file) {
+    return RunLoad<DataAsset>(*this, [&](ContentLoader& l) { return l.AssetFile(file); });
 }
 
 Result<Template*> AssetDatabase::LoadTemplate(std::string_view name) {

@@ -48,6 +48,9 @@ public:
         return Fail("'" + std::string(path) + "' is a " + registry_->NameOf(typeid(loaded)) +
                     ", not a " + registry_->NameOf(typeid(T)));
     }
+    // A data asset file anywhere on disk (a level given on the command line). Its references work
+    // as in content files, and "@file:map.png" names a picture relative to the file's folder.
+    Result<DataAsset*> LoadAssetFile(const std::filesystem::path& file);
     // "egg" → templates/egg.json.
     Result<Template*> LoadTemplate(std::string_view name);
     // "levels/level03" → levels/level03.png.
