@@ -92,7 +92,7 @@ TEST_P(OffscreenTest, DrawsTheBoxColourWhereTheCameraProjectsIt) {
     const Vector3 at{1.f, 0.6f, 0.f};
     Box(at, kRed);
     rt.Tick(1.f / 60.f);  // drawn in the frame's late phase
-    Image image = render.ReadPixels();
+    Bitmap image = render.ReadPixels();
     ASSERT_EQ(image.width, kSize);
     ASSERT_FALSE(image.IsUniform());
     Vector3 s = camera->WorldToScreenPoint(at);
@@ -107,7 +107,7 @@ TEST_P(OffscreenTest, DrawsTheBoxColourWhereTheCameraProjectsIt) {
 
 TEST_P(OffscreenTest, MaterialAlphaBlendsOverTheBackground) {
     Box({0, 0, 0}, kRed)->material().SetFloat("_Alpha", 0.5f);
-    Image image = render.Capture(kSize, kSize);
+    Bitmap image = render.Capture(kSize, kSize);
     ASSERT_FALSE(image.empty());
     Color want{(kRed.r + kBackground.r) / 2, (kRed.g + kBackground.g) / 2,
                (kRed.b + kBackground.b) / 2};
@@ -119,7 +119,7 @@ TEST_P(OffscreenTest, LitBoxIsShadedAndDarkerOnTheFarSide) {
     box->transform()->SetEulerAngles({0, 45, 0});  // two faces towards the camera
     render.settings().defaultLightDirection = {1, 0,
                                                0};  // light travelling +x: lights the left face
-    Image image = render.Capture(kSize, kSize);
+    Bitmap image = render.Capture(kSize, kSize);
     Vector3 left = camera->WorldToScreenPoint({-0.35f, 0, -0.35f});
     Vector3 right = camera->WorldToScreenPoint({0.35f, 0, -0.35f});
     Color l = image.PixelAt(int(left.x), int(left.y));
@@ -130,7 +130,7 @@ TEST_P(OffscreenTest, LitBoxIsShadedAndDarkerOnTheFarSide) {
 
 TEST_P(OffscreenTest, ParticleSourcesAreDrawnFacingTheCamera) {
     ActiveScene().CreateGameObject("sparkle")->AddComponent<Sparkle>();
-    Image image = render.Capture(kSize, kSize);
+    Bitmap image = render.Capture(kSize, kSize);
     ExpectColorNear(image.PixelAt(kSize / 2, kSize / 2), Color::White(), 2.5f / 255.f, "particle");
     EXPECT_EQ(render.lastFrame().particles.size(), 1u);
 }

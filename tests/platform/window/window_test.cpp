@@ -61,7 +61,7 @@ TEST(WindowTest, DrawsTheSceneIntoThePortraitWindow) {
     // The frame was presented; draw it once more and read the back buffer before swapping.
     render.SetSamples(1);
     ASSERT_TRUE(render.DrawNow(/*present=*/false));
-    Image image = render.ReadPixels();
+    Bitmap image = render.ReadPixels();
     ASSERT_EQ(image.width, window->width());
     Color centre = image.PixelAt(image.width / 2, image.height / 2);
     Color corner = image.PixelAt(1, 1);
