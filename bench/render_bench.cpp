@@ -3,6 +3,8 @@
 //
 //   render_bench [--png=FILE] [--sheet=FILE] [benchmark flags]
 //     --png=FILE    also writes the benchmark scene as a PNG
+//     --hud=FILE    also writes the play screen's interface alone as a PNG
+//     --sprites=FILE  also writes every procedurally drawn sprite as a PNG
 //     --sheet=FILE  also writes every model of content/models side by side as a PNG
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,15 @@
 #include "platform/render/model_renderer.h"
 #include "platform/render/offscreen_context.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/floating_text.h"
+#include "platform/ui/image.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -109,14 +120,114 @@ int BuildFarm() {
     return count;
 }
 
+// The play screen's interface: purse, eggs, timer, stars, health, a pause button, the joystick
+// under a thumb and two floating texts.
+struct Hud {
+    std::vector<std::unique_ptr<bb::Sprite>> sprites;
+
+    bb::Sprite* SpriteNamed(const char* name) {
+        sprites.push_back(std::make_unique<bb::Sprite>());
+        sprites.back()->SetName(name);
+        return sprites.back().get();
+    }
+    static bb::RectTransform* Element(const char* name, bb::Transform* parent, bb::Vector2 anchor,
+                                      bb::Vector2 size, bb::Vector2 position) {
+        bb::GameObject* go = bb::ActiveScene().CreateGameObject(name, parent);
+        auto* r = go->AddComponent<bb::RectTransform>();
+        r->anchorMin = r->anchorMax = anchor;
+        r->sizeDelta = size;
+        r->SetAnchoredPosition(position);
+        return r;
+    }
+    bb::Image* Picture(const char* sprite, bb::Transform* parent, bb::Vector2 anchor,
+                       bb::Vector2 size, bb::Vector2 position,
+                       bb::Color color = bb::Color::White()) {
+        auto* image = Element(sprite, parent, anchor, size, position)
+                          ->gameObject()
+                          ->AddComponent<bb::Image>();
+        image->sprite = sprite[0] ? SpriteNamed(sprite) : nullptr;
+        image->color = color;
+        return image;
+    }
+    static bb::Text* Label(const char* text, bb::Transform* parent, bb::Vector2 anchor,
+                           bb::Vector2 size, bb::Vector2 position, int fontSize,
+                           bb::TextAnchor align = bb::TextAnchor::MiddleLeft) {
+        auto* t =
+            Element("Text", parent, anchor, size, position)->gameObject()->AddComponent<bb::Text>();
+        t->text = text;
+        t->fontSize = fontSize;
+        t->alignment = align;
+        return t;
+    }
+
+    void Build() {
+        bb::GameObject* canvasObject = bb::ActiveScene().CreateGameObject("Canvas");
+        canvasObject->AddComponent<bb::Canvas>();
+        bb::Transform* c = canvasObject->transform();
+        const bb::Color panel{0.1f, 0.12f, 0.18f, 0.55f};
+        // Top bar.
+        Picture("panel", c, {0.5f, 1.f}, {1040.f, 150.f}, {0.f, -100.f}, panel);
+        Picture("coin", c, {0.f, 1.f}, {90.f, 90.f}, {90.f, -100.f});
+        Label("<b>1,250</b>", c, {0.f, 1.f}, {260.f, 90.f}, {280.f, -100.f}, 56);
+        Picture("egg", c, {0.5f, 1.f}, {70.f, 90.f}, {-120.f, -100.f});
+        Label("<b>4</b><size=40>/12</size>", c, {0.5f, 1.f}, {200.f, 90.f}, {30.f, -100.f}, 56);
+        bb::Image* clock = Picture("timer", c, {1.f, 1.f}, {90.f, 90.f}, {-250.f, -100.f});
+        (void)clock;
+        bb::Image* pie = Picture("circle", c, {1.f, 1.f}, {70.f, 70.f}, {-250.f, -100.f},
+                                 {1.f, 0.45f, 0.3f, 0.8f});
+        pie->type = bb::ImageType::Filled;
+        pie->fillMethod = bb::FillMethod::Radial360;
+        pie->fillOrigin = 2;
+        pie->SetFillAmount(0.35f);
+        Label("<color=#ffd23f>0:42</color>", c, {1.f, 1.f}, {160.f, 90.f}, {-110.f, -100.f}, 56);
+        // Level title with stars, health and the pause button.
+        Label("Level <b>3</b> - <i>Coop Dash</i>", c, {0.5f, 1.f}, {900.f, 90.f}, {0.f, -230.f}, 52,
+              bb::TextAnchor::MiddleCenter);
+        for (int i = 0; i < 3; ++i)
+            Picture("star", c, {0.5f, 1.f}, {80.f, 80.f}, {-100.f + i * 100.f, -320.f},
+                    i < 2 ? bb::Color::White() : bb::Color{0.4f, 0.4f, 0.45f, 0.9f});
+        for (int i = 0; i < 3; ++i)
+            Picture("heart", c, {0.f, 1.f}, {70.f, 64.f}, {70.f + i * 80.f, -230.f});
+        bb::RectTransform* bar = Element("Health", c, {0.f, 1.f}, {300.f, 34.f}, {200.f, -300.f});
+        auto* health = bar->gameObject()->AddComponent<bb::Slider>();
+        health->SetValueWithoutNotify(0.7f);
+        health->interactable = false;
+        bb::Image* pause = Picture("button", c, {1.f, 1.f}, {120.f, 120.f}, {-90.f, -250.f},
+                                   {0.36f, 0.7f, 0.95f, 1.f});
+        pause->gameObject()->AddComponent<bb::Button>();
+        Picture("pause", pause->transform(), {0.5f, 0.5f}, {70.f, 70.f}, {0.f, 0.f});
+        // Bottom: a message panel and the joystick held by a thumb.
+        Picture("panel", c, {0.5f, 0.f}, {760.f, 110.f}, {0.f, 560.f}, panel);
+        Label("Suck up the eggs and bring them to the <color=orange>coop</color>!", c, {0.5f, 0.f},
+              {720.f, 110.f}, {0.f, 560.f}, 40, bb::TextAnchor::MiddleCenter);
+        bb::RectTransform* zone =
+            Element("Joystick", c, {0.5f, 0.5f}, {1080.f, 1920.f}, {0.f, 0.f});
+        bb::RectTransform* bg =
+            Element("Background", zone->transform(), {0.5f, 0.5f}, {300.f, 300.f}, {0.f, -620.f});
+        bb::RectTransform* handle =
+            Element("Handle", bg->transform(), {0.5f, 0.5f}, {130.f, 130.f}, {60.f, 50.f});
+        auto* stick = zone->gameObject()->AddComponent<bb::Joystick>();
+        stick->background = bg;
+        stick->handle = handle;
+        bg->gameObject()->SetActive(true);  // as if a thumb were on it
+        // Floating texts over the field.
+        auto* pops = bb::ActiveScene()
+                         .CreateGameObject("FloatingTexts")
+                         ->AddComponent<bb::FloatingTextDisplay>();
+        pops->Show("+1", {0.f, 1.6f, 7.f});
+        pops->Show("CRITICAL!", {2.f, 1.8f, 9.f}, "critical");
+    }
+};
+
 struct Fixture {
     std::unique_ptr<bb::OffscreenContext> context;
     std::unique_ptr<bb::Runtime> runtime;
     std::unique_ptr<bb::RenderSystem> render;
+    Hud hud;
     std::string error;
     int objects = 0;
 
-    bool Make() {
+    bool Make(bool withHud) {
         bb::ModelLibrary::SetDirectory(ContentDir() + "/models");
         context = bb::OffscreenContext::Create(kWidth, kHeight, &error);
         if (!context)
@@ -127,6 +238,8 @@ struct Fixture {
             return false;
         objects = BuildFarm();
         AddCamera({0.f, 11.f, -1.f}, {52.f, 0.f, 0.f}, 60.f);
+        if (withHud)
+            hud.Build();
         return true;
     }
     ~Fixture() {
@@ -137,7 +250,7 @@ struct Fixture {
 
 void BM_RenderFarm(benchmark::State& state) {
     Fixture f;
-    if (!f.Make()) {
+    if (!f.Make(state.range(1) != 0)) {
         state.SkipWithError(f.error.c_str());
         return;
     }
@@ -154,7 +267,12 @@ void BM_RenderFarm(benchmark::State& state) {
     state.counters["instances"] = s.instances;
     state.counters["triangles"] = s.triangles;
 }
-BENCHMARK(BM_RenderFarm)->Arg(1)->Arg(4)->ArgName("samples")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFarm)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->ArgNames({"samples", "hud"})
+    ->Unit(benchmark::kMillisecond);
 
 // Gathering the frame from the scene alone (no drawing).
 void BM_GatherFarm(benchmark::State& state) {
@@ -176,7 +294,7 @@ BENCHMARK(BM_GatherFarm)->Unit(benchmark::kMicrosecond);
 
 bool WritePicture(const std::string& path) {
     Fixture f;
-    if (!f.Make()) {
+    if (!f.Make(true)) {
         std::fprintf(stderr, "render_bench: %s\n", f.error.c_str());
         return false;
     }
@@ -187,6 +305,52 @@ bool WritePicture(const std::string& path) {
     }
     std::printf("render_bench: wrote %s (%d objects, %d draw calls)\n", path.c_str(), f.objects,
                 f.render->stats().drawCalls);
+    return true;
+}
+
+// The interface alone over a plain background.
+bool WriteHud(const std::string& path) {
+    bb::Runtime runtime;
+    bb::RenderSystem render;
+    AddCamera({0.f, 5.f, -5.f}, {45.f, 0.f, 0.f}, 60.f)
+        ->SetBackgroundColor({0.35f, 0.55f, 0.4f, 1.f});
+    Hud hud;
+    hud.Build();
+    std::string error;
+    if (!render.CaptureToPng(path, kWidth, kHeight, &error)) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("render_bench: wrote %s (%d draw calls)\n", path.c_str(), render.stats().drawCalls);
+    return true;
+}
+
+// Every procedural sprite, large, with its name.
+bool WriteSprites(const std::string& path) {
+    bb::Runtime runtime;
+    bb::RenderSystem render;
+    AddCamera({0.f, 5.f, -5.f}, {45.f, 0.f, 0.f}, 60.f)
+        ->SetBackgroundColor({0.3f, 0.33f, 0.4f, 1.f});
+    Hud hud;
+    bb::GameObject* canvasObject = bb::ActiveScene().CreateGameObject("Canvas");
+    canvasObject->AddComponent<bb::Canvas>();
+    const char* names[] = {"star",  "heart", "coin",   "egg",   "chick",     "happy", "angry",
+                           "dizzy", "ring",  "circle", "close", "pause",     "back",  "play",
+                           "check", "lock",  "gear",   "sound", "shield",    "bolt",  "fryingPan",
+                           "gift",  "clock", "home",   "panel", "HealthBar", "button"};
+    const int columns = 4;
+    for (int i = 0; i < static_cast<int>(std::size(names)); ++i) {
+        bb::Vector2 at{135.f + (i % columns) * 270.f, -120.f - (i / columns) * 260.f};
+        hud.Picture(names[i], canvasObject->transform(), {0.f, 1.f}, {190.f, 190.f}, at);
+        Hud::Label(names[i], canvasObject->transform(), {0.f, 1.f}, {260.f, 50.f},
+                   at + bb::Vector2(0.f, -120.f), 34, bb::TextAnchor::MiddleCenter);
+    }
+    std::string error;
+    if (!render.CaptureToPng(path, 1080, 1920, &error)) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("render_bench: wrote %s\n", path.c_str());
     return true;
 }
 
@@ -229,6 +393,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--png=", 6) == 0) {
             if (!WritePicture(argv[i] + 6))
+                return 1;
+        } else if (std::strncmp(argv[i], "--hud=", 6) == 0) {
+            if (!WriteHud(argv[i] + 6))
+                return 1;
+        } else if (std::strncmp(argv[i], "--sprites=", 10) == 0) {
+            if (!WriteSprites(argv[i] + 10))
                 return 1;
         } else if (std::strncmp(argv[i], "--sheet=", 8) == 0) {
             if (!WriteSheet(argv[i] + 8))

@@ -1,4 +1,4 @@
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@ namespace bb {
 namespace {
 
 // Pixels as stb wants them: RGBA as stored, or RGB with alpha dropped.
-std::vector<std::uint8_t> Packed(const Image& image, bool dropAlpha, int& channels) {
+std::vector<std::uint8_t> Packed(const Bitmap& image, bool dropAlpha, int& channels) {
     channels = dropAlpha ? 3 : 4;
     if (!dropAlpha)
         return image.rgba;
@@ -31,21 +31,21 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-Color Image::PixelAt(int x, int yFromBottom) const {
+Color Bitmap::PixelAt(int x, int yFromBottom) const {
     if (x < 0 || x >= width || yFromBottom < 0 || yFromBottom >= height)
         return Color::Clear();
     std::size_t i = (static_cast<std::size_t>(height - 1 - yFromBottom) * width + x) * 4;
     return {rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f, rgba[i + 3] / 255.f};
 }
 
-bool Image::IsUniform() const {
+bool Bitmap::IsUniform() const {
     for (std::size_t i = 4; i + 3 < rgba.size(); i += 4)
         if (std::memcmp(&rgba[i], &rgba[0], 4) != 0)
             return false;
     return true;
 }
 
-std::vector<std::uint8_t> EncodePng(const Image& image, bool dropAlpha) {
+std::vector<std::uint8_t> EncodePng(const Bitmap& image, bool dropAlpha) {
     std::vector<std::uint8_t> out;
     if (image.empty() ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> EncodePng(const Image& image, bool dropAlpha) {
     return out;
 }
 
-bool WritePng(const Image& image, const std::string& path, std::string* error, bool dropAlpha) {
+bool WritePng(const Bitmap& image, const std::string& path, std::string* error, bool dropAlpha) {
     std::vector<std::uint8_t> png = EncodePng(image, dropAlpha);
     if (png.empty()) {
         if (error)

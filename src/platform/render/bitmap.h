@@ -1,4 +1,4 @@
-// Image: 8-bit RGBA pixels read back from a render, with PNG writing.
+// Bitmap: 8-bit RGBA pixels read back from a render, with PNG writing.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace bb {
 
-struct Image {
+struct Bitmap {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // rows from the top, 4 bytes per pixel
@@ -22,9 +22,9 @@ struct Image {
 };
 
 // Writes the image as PNG (RGB when dropAlpha, else RGBA); false with a reason on failure.
-bool WritePng(const Image& image, const std::string& path, std::string* error = nullptr,
+bool WritePng(const Bitmap& image, const std::string& path, std::string* error = nullptr,
               bool dropAlpha = true);
 // The image encoded as PNG bytes (RGB when dropAlpha); empty on failure.
-std::vector<std::uint8_t> EncodePng(const Image& image, bool dropAlpha = true);
+std::vector<std::uint8_t> EncodePng(const Bitmap& image, bool dropAlpha = true);
 
 }  // namespace bb

@@ -133,16 +133,19 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec2 aLocal;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in vec4 aShape;
+layout(location = 5) in vec4 aSweep;
 uniform vec2 uViewport;
 out vec2 vUv;
 out vec2 vLocal;
 out vec4 vColor;
 out vec4 vShape;
+out vec4 vSweep;
 void main() {
     vUv = aUv;
     vLocal = aLocal;
     vColor = aColor;
     vShape = aShape;
+    vSweep = aSweep;
     gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -152,6 +155,7 @@ in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vShape;
+in vec4 vSweep;
 uniform sampler2D uAtlas;
 layout(location = 0) out vec4 oColor;
 
@@ -173,14 +177,15 @@ float Star(vec2 p, float r) {
     float h = clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
     float d = length(w - e * h);
     float side = e.x * w.y - e.y * w.x;
-    return side > 0.0 ? d : -d;
+    return side > 0.0 ? -d : d;
 }
 float Heart(vec2 p) {
-    // p in units of the hs size, y up.
+    // Signed distance to a heart with its tip at the origin, lobes up to y 1.1, x ±0.6.
     p.x = abs(p.x);
-    p.y = p.y * 1.1 + 0.35;
-    float a = p.x * p.x + p.y * p.y - 0.55;
-    return a * a * a - p.x * p.x * p.y * p.y * p.y * 0.9;
+    if (p.y + p.x > 1.0) return length(p - vec2(0.25, 0.75)) - 0.35355339;
+    vec2 a = p - vec2(0.0, 1.0);
+    vec2 b = p - 0.5 * max(p.x + p.y, 0.0);
+    return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
 }
 void main() {
     int shape = int(vShape.w + 0.5);
@@ -192,7 +197,10 @@ void main() {
         float r = min(vShape.z, min(hs.x, hs.y));
         coverage = clamp(0.5 - RoundedBox(vLocal, hs, r) / aa, 0.0, 1.0);
     } else if (shape == 1) {
-        coverage = texture(uAtlas, vUv).a;
+        float d = texture(uAtlas, vUv).a;
+        float edge = 0.5 - vShape.z;
+        float w = max(fwidth(d) * 0.7, 0.004);
+        coverage = smoothstep(edge - w, edge + w, d);
     } else if (shape == 2) {
         vec2 p = vLocal / max(hs, vec2(0.001));
         float d = (length(p) - 1.0) * min(hs.x, hs.y);
@@ -201,10 +209,11 @@ void main() {
         float r = min(hs.x, hs.y);
         coverage = clamp(0.5 - Star(vLocal, r) / aa, 0.0, 1.0);
     } else if (shape == 4) {
-        vec2 p = vLocal / max(hs, vec2(0.001));
-        float f = Heart(p);
-        float px = 2.0 / min(hs.x, hs.y);
-        coverage = clamp(0.5 - f / (px * 0.9), 0.0, 1.0);
+        // The heart's box (1.2 × 1.1 units) stretched over the quad.
+        vec2 unit = vec2(0.604, 0.552) / max(hs, vec2(0.001));
+        vec2 p = vec2(vLocal.x * unit.x, vLocal.y * unit.y + 0.552);
+        float d = Heart(p) / min(unit.x, unit.y);
+        coverage = clamp(0.5 - d / aa, 0.0, 1.0);
     } else if (shape == 5) {
         float r = min(hs.x, hs.y);
         float d = abs(length(vLocal) - (r - vShape.z * 0.5)) - vShape.z * 0.5;
@@ -215,6 +224,17 @@ void main() {
         coverage = clamp(0.5 - d * min(hs.x, hs.y) / aa, 0.0, 1.0);
     } else {
         color *= texture(uAtlas, vUv);
+    }
+    if (vSweep.w != 0.0) {
+        // Keep the part of the turn from the start direction up to the filled fraction.
+        float start = abs(vSweep.w) - 1.0;
+        vec2 s = start < 0.5 ? vec2(0.0, -1.0)
+               : start < 1.5 ? vec2(1.0, 0.0)
+               : start < 2.5 ? vec2(0.0, 1.0) : vec2(-1.0, 0.0);
+        vec2 p = vSweep.yz;
+        float turn = atan(s.x * p.y - s.y * p.x, dot(s, p)) * -sign(vSweep.w);
+        if (turn < 0.0) turn += 6.2831853;
+        if (turn > vSweep.x * 6.2831853) coverage = 0.0;
     }
     if (color.a * coverage <= 0.002) discard;
     oColor = vec4(color.rgb, color.a * coverage);
@@ -387,6 +407,8 @@ public:
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, color));
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, shape));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(UiVertex, sweep));
         glBindVertexArray(0);
 
         glGenTextures(1, &atlasTexture_);
@@ -450,15 +472,15 @@ public:
         glUseProgram(0);
     }
 
-    Image DrawToImage(const RenderFrame& frame, int width, int height) override {
+    Bitmap DrawToImage(const RenderFrame& frame, int width, int height) override {
         if (width <= 0 || height <= 0 || !capture_.Ensure(width, height, 1))
             return {};
         Draw(frame, capture_.fbo, width, height);
         return ReadPixels(capture_.fbo, width, height);
     }
 
-    Image ReadPixels(unsigned framebuffer, int width, int height) override {
-        Image img;
+    Bitmap ReadPixels(unsigned framebuffer, int width, int height) override {
+        Bitmap img;
         if (width <= 0 || height <= 0)
             return img;
         img.width = width;
@@ -719,7 +741,7 @@ private:
     std::array<GpuMesh, kPrimitiveCount> meshes_{};
     GpuMesh quad_{};
     GLuint instanceBuffer_ = 0, discBuffer_ = 0, uiBuffer_ = 0, uiVao_ = 0, atlasTexture_ = 0;
-    const Image* uploadedAtlas_ = nullptr;
+    const Bitmap* uploadedAtlas_ = nullptr;
     std::uint64_t uploadedVersion_ = 0;
     std::vector<InstanceData> instances_;
     std::vector<DiscData> discs_;

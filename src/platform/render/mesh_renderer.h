@@ -10,10 +10,6 @@ public:
     PrimitiveType primitive() const { return primitive_; }
     void SetPrimitive(PrimitiveType type) { primitive_ = type; }
 
-    // Shorthands for the material's main colour.
-    const Color& color() const { return material().color(); }
-    void SetColor(const Color& c) { material().SetColor(c); }
-
     Bounds WorldBounds() const override;
     void Collect(FrameBuilder& frame) const override;
     void CopyFrom(const MeshRenderer& other);

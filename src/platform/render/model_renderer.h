@@ -21,6 +21,8 @@ public:
     void SetModel(std::shared_ptr<const Model> model);
     const std::shared_ptr<const Model>& model() const { return model_; }
     const std::string& modelName() const { return modelName_; }
+    // SetModel by name, for content and bound calls (errors are logged).
+    void SetModelName(const std::string& name) { SetModel(name); }
 
     // The current pose of each part (starts as the model's rest pose).
     struct PartPose {

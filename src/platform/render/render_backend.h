@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/render_frame.h"
 
 namespace bb {
@@ -21,9 +21,9 @@ public:
     // Draws the frame into `framebuffer` (0: the window's) of width × height pixels.
     virtual void Draw(const RenderFrame& frame, unsigned framebuffer, int width, int height) = 0;
     // Draws into a buffer of its own of width × height and reads the pixels back.
-    virtual Image DrawToImage(const RenderFrame& frame, int width, int height) = 0;
+    virtual Bitmap DrawToImage(const RenderFrame& frame, int width, int height) = 0;
     // Reads back what `framebuffer` holds.
-    virtual Image ReadPixels(unsigned framebuffer, int width, int height) = 0;
+    virtual Bitmap ReadPixels(unsigned framebuffer, int width, int height) = 0;
     // Waits until every command given so far has been carried out.
     virtual void Finish() = 0;
     // Figures of the last Draw.

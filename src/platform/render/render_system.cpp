@@ -7,10 +7,12 @@
 #include "platform/render/render_types.h"
 #include "platform/render/screen.h"
 #include "platform/render/ui_draw_list.h"
+#include "platform/render/ui_painter.h"
 
 namespace bb {
 
-RenderSystem::RenderSystem() : overlay_(std::make_unique<UiDrawList>()) {
+RenderSystem::RenderSystem()
+    : overlay_(std::make_unique<UiDrawList>()), painter_(std::make_unique<UiPainter>()) {
     RegisterRenderComponents();
 }
 
@@ -68,10 +70,12 @@ void RenderSystem::Gather(int width, int height) {
     BuildFrame(frame_, scenes, camera, settings_, width, height);
     frame_.particles.insert(frame_.particles.end(), extraParticles_.begin(), extraParticles_.end());
     overlay_->Clear();
-    if (overlayBuilder_) {
+    if (overlayBuilder_)
         overlayBuilder_(*overlay_, width, height);
+    else if (drawInterface_)
+        painter_->Paint(*overlay_, width, height);
+    if (!overlay_->vertices.empty())
         frame_.overlay = overlay_.get();
-    }
 }
 
 void RenderSystem::LateFrame() {
@@ -101,13 +105,13 @@ void RenderSystem::Finish() {
         backend_->Finish();
 }
 
-Image RenderSystem::ReadPixels() {
+Bitmap RenderSystem::ReadPixels() {
     if (!hasContext() || !context_->MakeCurrent())
         return {};
     return backend_->ReadPixels(context_->framebuffer(), context_->width(), context_->height());
 }
 
-Image RenderSystem::Capture(int width, int height, std::string* error) {
+Bitmap RenderSystem::Capture(int width, int height, std::string* error) {
     if (width <= 0 || height <= 0) {
         if (error)
             *error = "capture: the size must be positive";
@@ -142,7 +146,7 @@ Image RenderSystem::Capture(int width, int height, std::string* error) {
         backend = captureBackend_.get();
     }
     Gather(width, height);
-    Image image = backend->DrawToImage(frame_, width, height);
+    Bitmap image = backend->DrawToImage(frame_, width, height);
     stats_ = backend->stats();
     if (image.empty() && error)
         *error = "capture: the offscreen buffer could not be made";
@@ -154,7 +158,7 @@ Image RenderSystem::Capture(int width, int height, std::string* error) {
 
 bool RenderSystem::CaptureToPng(const std::string& path, int width, int height,
                                 std::string* error) {
-    Image image = Capture(width, height, error);
+    Bitmap image = Capture(width, height, error);
     if (image.empty())
         return false;
     return WritePng(image, path, error);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/runtime.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_frame.h"
 
@@ -17,6 +17,7 @@ namespace bb {
 class GraphicsContext;
 class OffscreenContext;
 struct UiDrawList;
+class UiPainter;
 
 class RenderSystem final : public System {
 public:
@@ -36,10 +37,10 @@ public:
     // Waits until the attached context has carried out everything drawn so far.
     void Finish();
     // What the attached context shows (empty without one).
-    Image ReadPixels();
+    Bitmap ReadPixels();
     // Draws the loaded scenes at width × height into an image: with the attached context, or
     // with an offscreen one made on first use. Empty with the reason when neither is possible.
-    Image Capture(int width, int height, std::string* error = nullptr);
+    Bitmap Capture(int width, int height, std::string* error = nullptr);
     // Capture, written as an RGB PNG (rows upright).
     bool CaptureToPng(const std::string& path, int width, int height, std::string* error = nullptr);
 
@@ -53,8 +54,11 @@ public:
     // Particles to draw in the next frame besides those of particle sources (cleared after it).
     std::vector<ParticleDraw>& extraParticles() { return extraParticles_; }
 
-    // Fills the interface drawn over the world for a target of width × height pixels; called
-    // once per drawn frame.
+    // The interface (canvases and floating texts) is drawn over the world unless turned off.
+    void SetDrawInterface(bool value) { drawInterface_ = value; }
+    UiPainter& painter() { return *painter_; }
+    // Replaces what is drawn over the world: fills the list for a target of width × height
+    // pixels, once per drawn frame (an empty builder restores the interface painter).
     using OverlayBuilder = std::function<void(UiDrawList& list, int width, int height)>;
     void SetOverlayBuilder(OverlayBuilder builder) { overlayBuilder_ = std::move(builder); }
 
@@ -71,6 +75,8 @@ private:
     std::vector<ParticleDraw> extraParticles_;
     OverlayBuilder overlayBuilder_;
     std::unique_ptr<UiDrawList> overlay_;
+    std::unique_ptr<UiPainter> painter_;
+    bool drawInterface_ = true;
     int samples_ = 4;
 };
 

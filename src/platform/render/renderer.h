@@ -17,6 +17,15 @@ public:
     const Material& material() const { return material_; }
     void SetMaterial(const Material& m) { material_ = m; }
 
+    // The material's "_Glow" and "_Alpha" (see Material).
+    float glow() const { return material_.GetFloat("_Glow", 0.f); }
+    void SetGlow(float value) { material_.SetFloat("_Glow", value); }
+    float alpha() const { return material_.GetFloat("_Alpha", 1.f); }
+    void SetAlpha(float value) { material_.SetFloat("_Alpha", value); }
+    // The material's colour.
+    const Color& color() const { return material_.color(); }
+    void SetColor(const Color& c) { material_.SetColor(c); }
+
     // A soft dark disc on the ground under this renderer.
     bool castShadow() const { return castShadow_; }
     void SetCastShadow(bool value) { castShadow_ = value; }

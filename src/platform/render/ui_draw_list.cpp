@@ -27,4 +27,36 @@ void UiDrawList::AddQuad(const Vector2& centre, const Vector2& size, const Color
     for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(v[i]);
 }
 
+void UiDrawList::AddCorners(const Vector2 (&corners)[4], const Vector2& half, const Color& color,
+                            UiShape shape, float radius, const Vector4& uvRect) {
+    const Vector4 params{half.x, half.y, radius, static_cast<float>(shape)};
+    const Vector2 uvs[4] = {
+        {uvRect.x, uvRect.w}, {uvRect.z, uvRect.w}, {uvRect.z, uvRect.y}, {uvRect.x, uvRect.y}};
+    const Vector2 locals[4] = {
+        {-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+    UiVertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = corners[i];
+        v[i].uv = uvs[i];
+        v[i].local = locals[i];
+        v[i].color = color;
+        v[i].shape = params;
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) vertices.push_back(v[i]);
+}
+
+void UiDrawList::ScaleFrom(std::size_t first, const Vector2& centre, float factor) {
+    for (std::size_t i = first; i < vertices.size(); ++i) {
+        UiVertex& v = vertices[i];
+        v.position = centre + (v.position - centre) * factor;
+        v.local *= factor;
+        v.sweep.y *= factor;
+        v.sweep.z *= factor;
+        v.shape.x *= factor;
+        v.shape.y *= factor;
+        if (static_cast<int>(v.shape.w) != static_cast<int>(UiShape::Glyph))
+            v.shape.z *= factor;
+    }
+}
+
 }  // namespace bb

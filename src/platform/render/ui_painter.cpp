@@ -1,0 +1,687 @@
+#include "platform/render/ui_painter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include <stb_image.h>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/floating_text.h"
+#include "platform/ui/image.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/toggle.h"
+
+namespace bb {
+namespace {
+
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+Color Mul(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+Color Hex(unsigned rgb, float a = 1.f) {
+    return {static_cast<float>((rgb >> 16) & 0xff) / 255.f,
+            static_cast<float>((rgb >> 8) & 0xff) / 255.f, static_cast<float>(rgb & 0xff) / 255.f,
+            a};
+}
+Color Faded(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+// Decodes UTF-8; malformed bytes read as U+FFFD.
+std::u32string Decode(std::string_view s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 2)
+                ok = false;
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        out.push_back(ok ? cp : U'\uFFFD');
+        i += ok ? len : 1;
+    }
+    return out;
+}
+
+// The words of a sprite name, lower case: "PauseButton", "pause_button" and "pause-button" all
+// give {"pause", "button"}.
+std::vector<std::string> Words(std::string_view name) {
+    std::vector<std::string> words(1);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(ch)) {
+            if (!words.back().empty())
+                words.emplace_back();
+            continue;
+        }
+        const bool upper = std::isupper(ch) != 0;
+        if (upper && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1])) &&
+            !words.back().empty())
+            words.emplace_back();
+        words.back().push_back(static_cast<char>(std::tolower(ch)));
+    }
+    if (words.back().empty())
+        words.pop_back();
+    return words;
+}
+
+// Whether any word of the name is one of `keys` (or its plural).
+bool Has(const std::vector<std::string>& words, std::initializer_list<const char*> keys) {
+    for (const std::string& w : words)
+        for (const char* k : keys)
+            if (w == k || w == std::string(k) + "s")
+                return true;
+    return false;
+}
+
+}  // namespace
+
+UiPainter::UiPainter() : regularFont_(kRegularFont), boldFont_(kBoldFont) {
+    const char* content = std::getenv("BB_CONTENT_DIR");
+    contentDir_ = content && *content ? content : "content";
+}
+UiPainter::~UiPainter() = default;
+
+void UiPainter::SetFonts(std::string regular, std::string bold) {
+    regularFont_ = std::move(regular);
+    boldFont_ = std::move(bold);
+    fontsTried_ = false;
+}
+
+bool UiPainter::fontsReady() {
+    if (!fontsTried_) {
+        fontsTried_ = true;
+        std::string error;
+        if (!atlas_.Load(regularFont_, boldFont_, &error))
+            Log::Error("interface: texts are not drawn: " + error + " (install fonts-dejavu-core)");
+    }
+    return atlas_.loaded();
+}
+
+Rect UiPainter::ToTarget(const Rect& r) const {
+    return {r.x * toTarget_.x, r.y * toTarget_.y, r.width * toTarget_.x, r.height * toTarget_.y};
+}
+
+// ---- Scene walk --------------------------------------------------------------------------------
+
+void UiPainter::Paint(UiDrawList& out, int width, int height) {
+    out.Clear();
+    if (!Runtime::HasCurrent() || width <= 0 || height <= 0)
+        return;
+    toTarget_ = {static_cast<float>(width) / static_cast<float>(std::max(1, Screen::width())),
+                 static_cast<float>(height) / static_cast<float>(std::max(1, Screen::height()))};
+    unitsToPixels_ =
+        std::min(static_cast<float>(width) / 1080.f, static_cast<float>(height) / 1920.f);
+    SceneManager& scenes = Runtime::Current().scenes();
+
+    // Floating texts first: panels and the HUD stay on top of them.
+    for (const FloatingTextDisplay* d : scenes.FindObjectsOfType<FloatingTextDisplay>())
+        if (d->isActiveAndEnabled())
+            PaintFloatingTexts(out, *d);
+
+    std::vector<const Canvas*> canvases;
+    for (const Canvas* c : scenes.FindObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled() && Canvas::RootOf(*c->gameObject()) == c)
+            canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (const Canvas* c : canvases) {
+        unitsToPixels_ = c->scaleFactor() * std::min(toTarget_.x, toTarget_.y);
+        PaintObject(out, *c->gameObject());
+    }
+    out.atlas = &atlas_.image();
+    out.atlasVersion = atlas_.version();
+}
+
+void UiPainter::PaintObject(UiDrawList& out, const GameObject& go) {
+    if (go.isDestroyed() || !go.activeInHierarchy())
+        return;
+    const std::size_t first = out.vertices.size();
+    const Selectable* pressed = nullptr;
+    for (const auto& c : go.components()) {
+        if (c->isDestroyed())
+            continue;
+        const Component* comp = c.get();
+        if (auto* s = dynamic_cast<const Selectable*>(comp); s && s->isPressed())
+            pressed = s;
+        if (auto* b = dynamic_cast<const Behaviour*>(comp); b && !b->enabled())
+            continue;
+        if (auto* image = dynamic_cast<const Image*>(comp)) {
+            PaintImage(out, *image);
+        } else if (auto* text = dynamic_cast<const Text*>(comp)) {
+            PaintText(out, *text);
+        } else if (auto* slider = dynamic_cast<const Slider*>(comp)) {
+            PaintSlider(out, *slider);
+        } else if (auto* toggle = dynamic_cast<const Toggle*>(comp)) {
+            PaintToggle(out, *toggle);
+        } else if (auto* stick = dynamic_cast<const Joystick*>(comp)) {
+            PaintJoystick(out, *stick);
+        }
+    }
+    for (const Transform* child : go.transform()->children())
+        PaintObject(out, *child->gameObject());
+    // A held button (and what it holds) sinks a little.
+    if (pressed && dynamic_cast<const Slider*>(pressed) == nullptr) {
+        if (const RectTransform* rt = pressed->rectTransform())
+            out.ScaleFrom(first, ToTarget(rt->ScreenRect()).center(), 0.94f);
+    }
+}
+
+// ---- Widgets -----------------------------------------------------------------------------------
+
+void UiPainter::PaintImage(UiDrawList& out, const Image& image) {
+    const RectTransform* rt = image.rectTransform();
+    if (!rt)
+        return;
+    Rect r = ToTarget(rt->ScreenRect());
+    const Color color = image.drawColor();
+    if (color.a <= 0.001f || r.width <= 0.f || r.height <= 0.f)
+        return;
+    const Sprite* sprite = image.sprite;
+    if (sprite && image.preserveAspect && sprite->size.x > 0.f && sprite->size.y > 0.f) {
+        float aspect = sprite->size.x / sprite->size.y;
+        Vector2 c = r.center();
+        if (r.width / r.height > aspect)
+            r.width = r.height * aspect;
+        else
+            r.height = r.width / aspect;
+        r.x = c.x - r.width * 0.5f;
+        r.y = c.y - r.height * 0.5f;
+    }
+    int sweepStart = 0;  // radial fills: 1 + the origin, negative anticlockwise
+    float fill = 1.f;
+    if (image.type == ImageType::Filled) {
+        const float f = image.fillAmount();
+        if (f <= 0.f)
+            return;
+        if (image.fillMethod == FillMethod::Horizontal) {
+            float w = r.width * f;
+            if (image.fillOrigin == 1)
+                r.x += r.width - w;
+            r.width = w;
+        } else if (image.fillMethod == FillMethod::Vertical) {
+            float h = r.height * f;
+            if (image.fillOrigin == 1)
+                r.y += r.height - h;
+            r.height = h;
+        } else if (f < 1.f) {
+            sweepStart = (std::clamp(image.fillOrigin, 0, 3) + 1) * (image.fillClockwise ? 1 : -1);
+            fill = f;
+        }
+    }
+    const std::size_t first = out.vertices.size();
+    if (!sprite) {
+        out.AddQuad(r.center(), r.size(), color, UiShape::Rect);
+    } else if (const Vector4* uv = sprite->texture.empty() ? nullptr : PictureOf(sprite->texture)) {
+        out.AddQuad(r.center(), r.size(), color, UiShape::Image, 0.f, 0.f, *uv);
+    } else {
+        DrawSprite(out, sprite->name(), r, color);
+    }
+    if (sweepStart != 0) {
+        // The cut turns about the image's centre, whatever quads make up the picture.
+        const Vector2 c = r.center();
+        for (std::size_t i = first; i < out.vertices.size(); ++i) {
+            UiVertex& v = out.vertices[i];
+            v.sweep = {fill, v.position.x - c.x, v.position.y - c.y,
+                       static_cast<float>(sweepStart)};
+        }
+    }
+}
+
+const Vector4* UiPainter::PictureOf(const std::string& path) {
+    if (missingPictures_.count(path))
+        return nullptr;
+    const std::string full = path.front() == '/' ? path : contentDir_ + "/" + path;
+    Bitmap picture;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(full.c_str(), &w, &h, &n, 4);
+    if (px) {
+        picture.width = w;
+        picture.height = h;
+        picture.rgba.assign(px, px + static_cast<std::size_t>(w) * h * 4);
+        stbi_image_free(px);
+    }
+    const Vector4* uv = picture.empty() ? nullptr : atlas_.Picture(path, picture);
+    if (!uv) {
+        Log::Warning("interface: sprite picture " + full +
+                     (picture.empty() ? " cannot be read" : " does not fit the atlas") +
+                     "; drawing it by name");
+        missingPictures_[path] = true;
+    }
+    return uv;
+}
+
+void UiPainter::PaintText(UiDrawList& out, const Text& text) {
+    const RectTransform* rt = text.rectTransform();
+    if (!rt || text.text.empty())
+        return;
+    const Rect local = rt->rect();
+    const Rect screen = rt->ScreenRect();
+    TextStyle style;
+    const Canvas* canvas = rt->canvas();
+    float perUnit =
+        local.width > 0.f ? screen.width / local.width : (canvas ? canvas->scaleFactor() : 1.f);
+    style.pixelsPerUnit = perUnit * std::min(toTarget_.x, toTarget_.y);
+    style.alignment = text.alignment;
+    std::vector<TextRun> runs =
+        text.richText ? ParseRichText(text.text, text.drawColor(), text.fontSize)
+                      : std::vector<TextRun>{TextRun{text.text, text.drawColor(), text.fontSize}};
+    DrawText(out, runs, ToTarget(screen), style);
+}
+
+void UiPainter::PaintSlider(UiDrawList& out, const Slider& slider) {
+    const RectTransform* rt = slider.rectTransform();
+    if (!rt)
+        return;
+    const Rect r = ToTarget(rt->ScreenRect());
+    if (r.width <= 0.f || r.height <= 0.f)
+        return;
+    const bool vertical = slider.direction == SliderDirection::BottomToTop ||
+                          slider.direction == SliderDirection::TopToBottom;
+    const float t = slider.normalizedValue();
+    const Color tint = slider.currentTint();
+    const float thick = vertical ? r.width : r.height;
+    const float radius = thick * 0.5f;
+    // Track, then the filled part from the start end, then a knob where the value is.
+    out.AddQuad(r.center(), r.size(), Mul(Hex(0x2b2f3a, 0.55f), tint), UiShape::Rect, radius);
+    const float inset = std::max(1.f, thick * 0.12f);
+    Rect fill{r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
+    if (vertical) {
+        float h = fill.height * t;
+        if (slider.direction == SliderDirection::TopToBottom)
+            fill.y += fill.height - h;
+        fill.height = h;
+    } else {
+        float w = fill.width * t;
+        if (slider.direction == SliderDirection::RightToLeft)
+            fill.x += fill.width - w;
+        fill.width = w;
+    }
+    if (t > 0.f)
+        out.AddQuad(fill.center(), fill.size(), Mul(Hex(0x6fd14f), tint), UiShape::Rect,
+                    radius - inset);
+    if (slider.interactable) {
+        Vector2 at = r.center();
+        if (vertical)
+            at.y = slider.direction == SliderDirection::TopToBottom ? r.max().y - r.height * t
+                                                                    : r.y + r.height * t;
+        else
+            at.x = slider.direction == SliderDirection::RightToLeft ? r.max().x - r.width * t
+                                                                    : r.x + r.width * t;
+        float knob = thick * 1.5f;
+        out.AddQuad(at + Vector2(0.f, -thick * 0.08f), Vector2(knob), Hex(0x000000, 0.25f),
+                    UiShape::Ellipse);
+        out.AddQuad(at, Vector2(knob), Mul(Color::White(), tint), UiShape::Ellipse);
+    }
+}
+
+void UiPainter::PaintToggle(UiDrawList& out, const Toggle& toggle) {
+    if (toggle.GetComponent<Graphic>())
+        return;  // designers drew it themselves
+    const RectTransform* rt = toggle.rectTransform();
+    if (!rt)
+        return;
+    const Rect r = ToTarget(rt->ScreenRect());
+    const float h = std::min(r.height, r.width * 0.5f);
+    const Vector2 size{h * 2.f, h};
+    const Color tint = toggle.currentTint();
+    out.AddQuad(r.center(), size, Mul(toggle.isOn() ? Hex(0x6fd14f) : Hex(0x9aa0a8), tint),
+                UiShape::Rect, h * 0.5f);
+    const float x = r.center().x + (toggle.isOn() ? h * 0.5f : -h * 0.5f);
+    out.AddQuad({x, r.center().y}, Vector2(h * 0.82f), Mul(Color::White(), tint), UiShape::Ellipse);
+}
+
+void UiPainter::PaintJoystick(UiDrawList& out, const Joystick& joystick) {
+    // Parts the designers left without pictures get the usual look: a soft ring under the thumb
+    // and a knob that follows it.
+    const RectTransform* bg = joystick.background.get();
+    if (bg && bg->gameObject()->activeInHierarchy() && !bg->GetComponent<Graphic>()) {
+        const Rect r = ToTarget(bg->ScreenRect());
+        const float d = std::min(r.width, r.height);
+        out.AddQuad(r.center(), Vector2(d), Hex(0xffffff, 0.18f), UiShape::Ellipse);
+        out.AddQuad(r.center(), Vector2(d), Hex(0xffffff, 0.55f), UiShape::Ring, d * 0.04f);
+    }
+    const RectTransform* handle = joystick.handle.get();
+    if (handle && handle->gameObject()->activeInHierarchy() && !handle->GetComponent<Graphic>()) {
+        const Rect r = ToTarget(handle->ScreenRect());
+        const float d = std::min(r.width, r.height);
+        out.AddQuad(r.center() + Vector2(0.f, -d * 0.06f), Vector2(d), Hex(0x000000, 0.2f),
+                    UiShape::Ellipse);
+        out.AddQuad(r.center(), Vector2(d), Hex(0xffffff, 0.9f), UiShape::Ellipse);
+    }
+}
+
+void UiPainter::PaintFloatingTexts(UiDrawList& out, const FloatingTextDisplay& display) {
+    const Camera* camera = Camera::main();
+    if (!camera || display.pops().empty())
+        return;
+    for (const FloatingText& pop : display.pops()) {
+        Vector3 v = camera->WorldToViewportPoint(pop.position);
+        if (v.z <= 0.f)
+            continue;  // behind the camera
+        Vector2 at{v.x * static_cast<float>(Screen::width()) * toTarget_.x,
+                   v.y * static_cast<float>(Screen::height()) * toTarget_.y};
+        TextStyle style;
+        style.pixelsPerUnit = unitsToPixels_ * pop.scale;
+        style.wrap = false;
+        style.outline = std::max(1.5f, pop.fontSize * style.pixelsPerUnit * 0.07f);
+        const float alpha = pop.alpha();
+        style.outlineColor = Hex(0x1c1a24, 0.85f * alpha);
+        std::vector<TextRun> runs = ParseRichText(pop.text, Faded(pop.color, alpha), pop.fontSize);
+        Vector2 size = MeasureText(runs, style.pixelsPerUnit);
+        DrawText(out, runs, {at.x - size.x * 0.5f, at.y - size.y * 0.5f, size.x, size.y}, style);
+    }
+}
+
+// ---- Text --------------------------------------------------------------------------------------
+
+namespace {
+
+struct Placed {
+    char32_t cp;
+    int run;
+    float advance;  // including kerning with the next character
+};
+struct Line {
+    std::vector<Placed> glyphs;
+    float width = 0.f;
+    float ascent = 0.f;
+    float height = 0.f;
+};
+
+}  // namespace
+
+Vector2 UiPainter::MeasureText(const std::vector<TextRun>& runs, float pixelsPerUnit) {
+    if (!fontsReady())
+        return Vector2(0.f);
+    Vector2 size(0.f);
+    float lineWidth = 0.f, lineHeight = 0.f;
+    for (const TextRun& run : runs) {
+        const float s = static_cast<float>(run.fontSize) * pixelsPerUnit / FontAtlas::kBakeSize;
+        const FontStyle fs = run.bold ? FontStyle::Bold : FontStyle::Regular;
+        lineHeight = std::max(lineHeight, (atlas_.ascent() - atlas_.descent()) * s);
+        for (char32_t cp : Decode(run.text)) {
+            if (cp == U'\n') {
+                size.x = std::max(size.x, lineWidth);
+                size.y += lineHeight;
+                lineWidth = 0.f;
+                continue;
+            }
+            lineWidth += atlas_.Glyph(cp, fs).advance * s;
+        }
+    }
+    size.x = std::max(size.x, lineWidth);
+    size.y += lineHeight;
+    return size;
+}
+
+void UiPainter::DrawText(UiDrawList& out, const std::vector<TextRun>& runs, const Rect& rect,
+                         const TextStyle& style) {
+    if (runs.empty() || !fontsReady())
+        return;
+    auto scaleOf = [&](const TextRun& run) {
+        return static_cast<float>(std::max(1, run.fontSize)) * style.pixelsPerUnit /
+               FontAtlas::kBakeSize;
+    };
+    auto styleOf = [](const TextRun& run) {
+        return run.bold ? FontStyle::Bold : FontStyle::Regular;
+    };
+
+    // Characters with their advances.
+    std::vector<Placed> all;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        for (char32_t cp : Decode(runs[r].text)) {
+            const float s = scaleOf(runs[r]);
+            all.push_back(
+                {cp, static_cast<int>(r), atlas_.Glyph(cp, styleOf(runs[r])).advance * s});
+        }
+    }
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        if (all[i].run == all[i + 1].run)
+            all[i].advance += atlas_.Kerning(all[i].cp, all[i + 1].cp, styleOf(runs[all[i].run])) *
+                              scaleOf(runs[all[i].run]);
+
+    // Lines: explicit breaks, and word wrap at the rectangle's width.
+    std::vector<Line> lines(1);
+    const float maxWidth = style.wrap && rect.width > 0.f ? rect.width : 1e30f;
+    for (const Placed& p : all) {
+        Line* line = &lines.back();
+        if (p.cp == U'\n') {
+            lines.emplace_back();
+            continue;
+        }
+        if (line->width + p.advance > maxWidth && !line->glyphs.empty() && p.cp != U' ') {
+            // Break after the last space of the line, or here when the word fills the line.
+            auto space = std::find_if(line->glyphs.rbegin(), line->glyphs.rend(),
+                                      [](const Placed& q) { return q.cp == U' '; });
+            Line next;
+            if (space != line->glyphs.rend()) {
+                auto cut = space.base();  // first glyph after the space
+                next.glyphs.assign(cut, line->glyphs.end());
+                line->glyphs.erase(cut - 1, line->glyphs.end());
+            }
+            line->width = 0.f;
+            for (const Placed& q : line->glyphs) line->width += q.advance;
+            for (const Placed& q : next.glyphs) next.width += q.advance;
+            lines.push_back(std::move(next));
+            line = &lines.back();
+        }
+        line->glyphs.push_back(p);
+        line->width += p.advance;
+    }
+    float blockHeight = 0.f;
+    const float baseScale = scaleOf(runs.front());
+    for (Line& line : lines) {
+        float s = baseScale;
+        for (const Placed& p : line.glyphs) s = std::max(s, scaleOf(runs[p.run]));
+        line.ascent = atlas_.ascent() * s;
+        line.height = (atlas_.ascent() - atlas_.descent() + atlas_.lineGap()) * s;
+        // Trailing spaces take no room when aligning.
+        float w = line.width;
+        for (auto it = line.glyphs.rbegin(); it != line.glyphs.rend() && it->cp == U' '; ++it)
+            w -= it->advance;
+        line.width = w;
+        blockHeight += line.height;
+    }
+    if (!lines.empty())
+        blockHeight -= atlas_.lineGap() * baseScale;
+
+    const int a = static_cast<int>(style.alignment);
+    const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    float top = row == 0   ? rect.max().y
+                : row == 1 ? rect.center().y + blockHeight * 0.5f
+                           : rect.y + blockHeight;
+
+    for (int pass = style.outline > 0.f ? 0 : 1; pass < 2; ++pass) {
+        float y = top;
+        for (const Line& line : lines) {
+            float x = column == 0   ? rect.x
+                      : column == 1 ? rect.center().x - line.width * 0.5f
+                                    : rect.max().x - line.width;
+            const float baseline = y - line.ascent;
+            for (const Placed& p : line.glyphs) {
+                const TextRun& run = runs[p.run];
+                const float s = scaleOf(run);
+                const GlyphInfo& g = atlas_.Glyph(p.cp, styleOf(run));
+                if (!g.empty && run.color.a > 0.001f) {
+                    Vector2 lo{x + g.min.x * s, baseline + g.min.y * s};
+                    Vector2 hi{x + g.max.x * s, baseline + g.max.y * s};
+                    const float slant = run.italic ? 0.2f : 0.f;
+                    const float sl0 = (lo.y - baseline) * slant, sl1 = (hi.y - baseline) * slant;
+                    const Vector2 corners[4] = {{lo.x + sl0, lo.y},
+                                                {hi.x + sl0, lo.y},
+                                                {hi.x + sl1, hi.y},
+                                                {lo.x + sl1, hi.y}};
+                    const Vector2 half = (hi - lo) * 0.5f;
+                    if (pass == 0) {
+                        // Distance units per bake pixel: 128 / spread over 255.
+                        float grow = style.outline / s * (128.f / FontAtlas::kSpread) / 255.f;
+                        Color oc = style.outlineColor;
+                        oc.a *= run.color.a;
+                        out.AddCorners(corners, half, oc, UiShape::Glyph, std::min(grow, 0.45f),
+                                       g.uv);
+                    } else {
+                        out.AddCorners(corners, half, run.color, UiShape::Glyph, 0.f, g.uv);
+                    }
+                }
+                x += p.advance;
+            }
+            y -= line.height;
+        }
+    }
+}
+
+// ---- Procedural pictures
+// -------------------------------------------------------------------------
+
+void UiPainter::DrawSprite(UiDrawList& out, std::string_view rawName, const Rect& rect,
+                           const Color& tint) {
+    const std::vector<std::string> name = Words(rawName);
+    const Vector2 c = rect.center();
+    const float d = std::min(rect.width, rect.height);  // the picture fits a square of this side
+    auto quad = [&](Vector2 at, Vector2 size, unsigned rgb, UiShape shape, float radius = 0.f,
+                    float degrees = 0.f, float alpha = 1.f) {
+        out.AddQuad(c + at * d, size * d, Mul(Hex(rgb, alpha), tint), shape, radius * d, degrees);
+    };
+    auto face = [&](unsigned skin, bool angry, bool dizzy) {
+        quad({0.f, 0.f}, Vector2(1.f), skin, UiShape::Ellipse);
+        if (dizzy) {
+            quad({-0.18f, 0.1f}, Vector2(0.2f), 0x3a2a1a, UiShape::Ring, 0.05f);
+            quad({0.18f, 0.1f}, Vector2(0.2f), 0x3a2a1a, UiShape::Ring, 0.05f);
+            quad({0.f, -0.22f}, {0.22f, 0.16f}, 0x3a2a1a, UiShape::Ellipse);
+            return;
+        }
+        quad({-0.18f, 0.1f}, {0.12f, 0.16f}, 0x3a2a1a, UiShape::Ellipse);
+        quad({0.18f, 0.1f}, {0.12f, 0.16f}, 0x3a2a1a, UiShape::Ellipse);
+        if (angry) {
+            quad({-0.18f, 0.26f}, {0.26f, 0.06f}, 0x3a2a1a, UiShape::Rect, 0.03f, -20.f);
+            quad({0.18f, 0.26f}, {0.26f, 0.06f}, 0x3a2a1a, UiShape::Rect, 0.03f, 20.f);
+            quad({0.f, -0.22f}, {0.36f, 0.07f}, 0x3a2a1a, UiShape::Rect, 0.035f);
+        } else {
+            quad({0.f, -0.16f}, {0.46f, 0.3f}, 0x3a2a1a, UiShape::Ring, 0.06f);
+            quad({0.f, -0.04f}, {0.56f, 0.26f}, skin, UiShape::Rect);
+        }
+    };
+
+    if (Has(name, {"panel", "background", "bg", "frame", "bar", "fill", "slot", "card", "window",
+                   "popup", "banner", "board", "track", "gauge"})) {
+        // Containers: a rounded rectangle filling the whole rectangle (pills for bars).
+        const float radius = Has(name, {"bar", "fill", "track", "gauge"}) ? 0.5f : 0.18f;
+        out.AddQuad(c, rect.size(), tint, UiShape::Rect, d * radius);
+    } else if (Has(name, {"star"})) {
+        quad({0.f, -0.03f}, Vector2(1.f), 0xe0a020, UiShape::Star);
+        quad({0.f, 0.f}, Vector2(0.9f), 0xffd23f, UiShape::Star);
+    } else if (Has(name, {"heart", "life", "lives"})) {
+        quad({0.f, 0.f}, Vector2(1.f), 0xe8434f, UiShape::Heart);
+        quad({-0.2f, 0.16f}, {0.18f, 0.12f}, 0xffffff, UiShape::Ellipse, 0.f, 30.f, 0.6f);
+    } else if (Has(name, {"coin", "money", "gold"})) {
+        quad({0.f, 0.f}, Vector2(1.f), 0xe6a92a, UiShape::Ellipse);
+        quad({0.f, 0.f}, Vector2(0.8f), 0xf5c542, UiShape::Ellipse);
+        quad({0.f, 0.f}, Vector2(0.64f), 0xe6a92a, UiShape::Ring, 0.05f);
+        quad({0.f, 0.f}, {0.12f, 0.36f}, 0xfff1b0, UiShape::Rect, 0.05f);
+    } else if (Has(name, {"egg"})) {
+        quad({0.f, 0.f}, {0.76f, 1.f}, 0xd8cbb0, UiShape::Ellipse);
+        quad({0.f, 0.02f}, {0.7f, 0.94f}, 0xfbf3e2, UiShape::Ellipse);
+        quad({-0.14f, 0.2f}, {0.14f, 0.22f}, 0xffffff, UiShape::Ellipse, 0.f, -20.f);
+    } else if (Has(name, {"chick", "chicken", "hen"})) {
+        quad({0.f, -0.08f}, {0.92f, 0.84f}, 0xffd93b, UiShape::Ellipse);
+        quad({0.f, 0.3f}, {0.16f, 0.2f}, 0xffb627, UiShape::Ellipse);
+        quad({-0.16f, 0.02f}, Vector2(0.12f), 0x2b2622, UiShape::Ellipse);
+        quad({0.16f, 0.02f}, Vector2(0.12f), 0x2b2622, UiShape::Ellipse);
+        quad({0.f, -0.16f}, {0.2f, 0.16f}, 0xf28c28, UiShape::Triangle, 0.f, 180.f);
+    } else if (Has(name, {"happy", "smile"})) {
+        face(0xffd23f, false, false);
+    } else if (Has(name, {"angry", "mad", "attack"})) {
+        face(0xf06a4f, true, false);
+    } else if (Has(name, {"dizzy", "sleep", "stun"})) {
+        face(0xb9a7e8, false, true);
+    } else if (Has(name, {"ring", "outline"})) {
+        quad({0.f, 0.f}, Vector2(1.f), 0xffffff, UiShape::Ring, 0.1f);
+    } else if (Has(name, {"circle", "round", "dot", "knob", "ball", "bubble"})) {
+        quad({0.f, 0.f}, Vector2(1.f), 0xffffff, UiShape::Ellipse);
+    } else if (Has(name, {"close", "cross", "exit", "cancel"})) {
+        quad({0.f, 0.f}, Vector2(1.f), 0xe8434f, UiShape::Ellipse);
+        quad({0.f, 0.f}, {0.56f, 0.14f}, 0xffffff, UiShape::Rect, 0.07f, 45.f);
+        quad({0.f, 0.f}, {0.56f, 0.14f}, 0xffffff, UiShape::Rect, 0.07f, -45.f);
+    } else if (Has(name, {"pause"})) {
+        quad({-0.17f, 0.f}, {0.2f, 0.7f}, 0xffffff, UiShape::Rect, 0.06f);
+        quad({0.17f, 0.f}, {0.2f, 0.7f}, 0xffffff, UiShape::Rect, 0.06f);
+    } else if (Has(name, {"back", "left", "previous", "prev"})) {
+        quad({-0.04f, 0.f}, {0.8f, 0.7f}, 0xffffff, UiShape::Triangle, 0.f, 90.f);
+    } else if (Has(name, {"arrow", "play", "next", "triangle", "right"})) {
+        quad({0.04f, 0.f}, {0.8f, 0.7f}, 0xffffff, UiShape::Triangle, 0.f, -90.f);
+    } else if (Has(name, {"check", "tick", "done"})) {
+        quad({-0.16f, -0.06f}, {0.36f, 0.14f}, 0x6fd14f, UiShape::Rect, 0.07f, -45.f);
+        quad({0.12f, 0.04f}, {0.66f, 0.14f}, 0x6fd14f, UiShape::Rect, 0.07f, 50.f);
+    } else if (Has(name, {"lock"})) {
+        quad({0.f, 0.2f}, {0.56f, 0.6f}, 0x9aa0a8, UiShape::Ring, 0.1f);
+        quad({0.f, -0.16f}, {0.76f, 0.6f}, 0xf2b632, UiShape::Rect, 0.1f);
+        quad({0.f, -0.14f}, {0.12f, 0.2f}, 0x6e4a12, UiShape::Rect, 0.05f);
+    } else if (Has(name, {"gear", "setting", "option", "cog"})) {
+        for (int i = 0; i < 8; ++i)
+            quad({0.f, 0.f}, {0.2f, 1.f}, 0xd0d4da, UiShape::Rect, 0.04f, i * 22.5f);
+        quad({0.f, 0.f}, Vector2(0.78f), 0xd0d4da, UiShape::Ellipse);
+        quad({0.f, 0.f}, Vector2(0.32f), 0x5a5f68, UiShape::Ellipse);
+    } else if (Has(name, {"sound", "music", "speaker", "audio", "volume"})) {
+        quad({-0.28f, 0.f}, {0.22f, 0.34f}, 0xffffff, UiShape::Rect, 0.04f);
+        quad({-0.12f, 0.f}, {0.7f, 0.36f}, 0xffffff, UiShape::Triangle, 0.f, 90.f);
+        quad({0.2f, 0.f}, {0.08f, 0.34f}, 0xffffff, UiShape::Rect, 0.04f);
+        quad({0.36f, 0.f}, {0.08f, 0.6f}, 0xffffff, UiShape::Rect, 0.04f);
+    } else if (Has(name, {"shield", "protect"})) {
+        quad({0.f, 0.16f}, {0.84f, 0.5f}, 0x3d7be0, UiShape::Rect, 0.1f);
+        quad({0.f, -0.3f}, {0.84f, 0.46f}, 0x3d7be0, UiShape::Triangle, 0.f, 180.f);
+        quad({0.f, 0.02f}, {0.12f, 0.6f}, 0xe3e9f2, UiShape::Rect, 0.04f);
+        quad({0.f, 0.16f}, {0.46f, 0.12f}, 0xe3e9f2, UiShape::Rect, 0.04f);
+    } else if (Has(name, {"bolt", "speed", "lightning", "boost", "fast"})) {
+        quad({0.1f, 0.22f}, {0.24f, 0.56f}, 0xffd23f, UiShape::Rect, 0.03f, -25.f);
+        quad({0.f, 0.f}, {0.18f, 0.5f}, 0xffd23f, UiShape::Rect, 0.03f, 70.f);
+        quad({-0.1f, -0.26f}, {0.32f, 0.56f}, 0xffd23f, UiShape::Triangle, 0.f, 155.f);
+    } else if (Has(name, {"pan", "frying", "fryingpan"})) {
+        quad({0.24f, -0.24f}, {0.16f, 0.56f}, 0x8a5530, UiShape::Rect, 0.06f, 45.f);
+        quad({-0.1f, 0.1f}, Vector2(0.76f), 0x34343c, UiShape::Ellipse);
+        quad({-0.1f, 0.1f}, Vector2(0.6f), 0x6a6a74, UiShape::Ellipse);
+    } else if (Has(name, {"gift", "mystery", "present", "box"})) {
+        quad({0.f, -0.08f}, {0.84f, 0.72f}, 0x8e44ad, UiShape::Rect, 0.06f);
+        quad({0.f, -0.08f}, {0.16f, 0.72f}, 0xf5c542, UiShape::Rect);
+        quad({0.f, 0.1f}, {0.84f, 0.14f}, 0xf5c542, UiShape::Rect);
+        quad({-0.14f, 0.38f}, {0.3f, 0.2f}, 0xf5c542, UiShape::Ring, 0.06f, 20.f);
+        quad({0.14f, 0.38f}, {0.3f, 0.2f}, 0xf5c542, UiShape::Ring, 0.06f, -20.f);
+    } else if (Has(name, {"clock", "timer", "time"})) {
+        quad({0.f, 0.f}, Vector2(1.f), 0xffffff, UiShape::Ellipse);
+        quad({0.f, 0.f}, Vector2(1.f), 0x3a3f4a, UiShape::Ring, 0.08f);
+        quad({0.f, 0.14f}, {0.08f, 0.32f}, 0x3a3f4a, UiShape::Rect, 0.04f);
+        quad({0.1f, 0.f}, {0.26f, 0.08f}, 0x3a3f4a, UiShape::Rect, 0.04f);
+    } else if (Has(name, {"home", "farm", "house", "barn"})) {
+        quad({0.f, 0.26f}, {0.96f, 0.46f}, 0x9b3f2e, UiShape::Triangle);
+        quad({0.f, -0.2f}, {0.7f, 0.5f}, 0xd05a3f, UiShape::Rect, 0.03f);
+        quad({0.f, -0.28f}, {0.2f, 0.34f}, 0x3a2418, UiShape::Rect, 0.03f);
+    } else {
+        // Anything else (a button, an unknown name): a rounded rectangle.
+        out.AddQuad(c, rect.size(), tint, UiShape::Rect, d * 0.18f);
+    }
+}
+
+}  // namespace bb

@@ -1,0 +1,91 @@
+// UiPainter: draws the interface (canvases, texts, images, sliders, buttons, the joystick,
+// floating texts) into a UiDrawList over the world, scaled from the canvas to the target.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/font_atlas.h"
+#include "platform/render/ui_draw_list.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/text.h"
+
+namespace bb {
+
+class GameObject;
+class Image;
+class Joystick;
+class Slider;
+class Toggle;
+class FloatingTextDisplay;
+
+// Images without a picture file are drawn from the words of their sprite's name
+// ("PauseButton", "pause_button"): a container word (panel, background, bg, frame, bar, fill,
+// slot, card, window, popup, banner, board, track, gauge) gives a rounded rectangle filling the
+// image; otherwise star, heart (life), coin (money, gold), egg, chick (chicken, hen), happy
+// (smile), angry (mad, attack), dizzy (sleep, stun), ring (outline), circle (round, dot, knob,
+// ball, bubble), close (cross, exit, cancel), pause, back (left, previous), arrow (play, next,
+// triangle, right), check (tick, done), lock, gear (setting, option, cog), sound (music,
+// speaker, audio, volume), shield (protect), bolt (speed, lightning, boost, fast), pan (frying),
+// gift (mystery, present, box), clock (timer, time) and home (farm, house, barn) draw that
+// picture; any other name is a rounded rectangle. Plurals count too. The image's colour tints
+// the picture.
+class UiPainter {
+public:
+    UiPainter();
+    ~UiPainter();
+
+    // The interface fonts (DejaVu Sans and Sans Bold unless set before the first paint).
+    void SetFonts(std::string regular, std::string bold);
+    // Folder that sprite picture paths are relative to (default: $BB_CONTENT_DIR, else
+    // "content").
+    void SetContentDirectory(std::string folder) { contentDir_ = std::move(folder); }
+
+    // Fills `out` with every active canvas of the loaded scenes (lower sorting order first) and
+    // the live floating texts, for a target of width × height pixels.
+    void Paint(UiDrawList& out, int width, int height);
+
+    // Lays out and draws marked-up text in a pixel rectangle (also used for floating texts).
+    struct TextStyle {
+        float pixelsPerUnit = 1.f;  // font sizes are in canvas units
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        bool wrap = true;
+        float outline = 0.f;  // pixels
+        Color outlineColor{0.f, 0.f, 0.f, 0.8f};
+    };
+    void DrawText(UiDrawList& out, const std::vector<TextRun>& runs, const Rect& rect,
+                  const TextStyle& style);
+    // The size in pixels the runs take on one line (no wrapping).
+    Vector2 MeasureText(const std::vector<TextRun>& runs, float pixelsPerUnit);
+
+    // Draws the named picture into a pixel rectangle.
+    void DrawSprite(UiDrawList& out, std::string_view name, const Rect& rect, const Color& tint);
+
+    FontAtlas& atlas() { return atlas_; }
+    bool fontsReady();
+
+private:
+    void PaintObject(UiDrawList& out, const GameObject& go);
+    void PaintImage(UiDrawList& out, const Image& image);
+    void PaintText(UiDrawList& out, const Text& text);
+    void PaintSlider(UiDrawList& out, const Slider& slider);
+    void PaintToggle(UiDrawList& out, const Toggle& toggle);
+    void PaintJoystick(UiDrawList& out, const Joystick& joystick);
+    void PaintFloatingTexts(UiDrawList& out, const FloatingTextDisplay& display);
+    // A rectangle of the UI module's screen space in target pixels.
+    Rect ToTarget(const Rect& screenRect) const;
+    const Vector4* PictureOf(const std::string& path);
+
+    FontAtlas atlas_;
+    std::string regularFont_, boldFont_, contentDir_;
+    bool fontsTried_ = false;
+    std::unordered_map<std::string, bool> missingPictures_;
+    Vector2 toTarget_{1.f};      // UI screen pixels → target pixels
+    float unitsToPixels_ = 1.f;  // reference units → target pixels, for floating texts
+};
+
+}  // namespace bb
