@@ -18,6 +18,26 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
+// Puts a level given on the command line in place of one of the play scene's levels, after the
+// scene is built and before any of it takes its first frame (when the level is laid out).
+class LevelReplacer : public bb::System {
+public:
+    LevelReplacer(int index, LevelSO* level) : index_(index), level_(level) {}
+    void SceneLoaded(bb::Scene&) override {
+        GameManager* gm = GameManager::instance.get();
+        if (!gm || index_ < 0 || index_ >= static_cast<int>(gm->gameLevel.size())) return;
+        gm->gameLevel[static_cast<size_t>(index_)] = level_;
+        gm->Awake();  // its creation step reads the current level; nothing has run since
+        done_ = true;
+    }
+    bool done() const { return done_; }
+
+private:
+    int index_;
+    LevelSO* level_;
+    bool done_ = false;
+};
+
 nlohmann::json StoreAsJson(const bb::KeyValueStore& store) {
     nlohmann::json out = nlohmann::json::object();
     for (const bb::StoreEntry& e : store.Entries()) {
@@ -57,15 +77,15 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
 
     // Which level to play: the store's current level, as the level cards set it.
     keys::Write(keys::CurrentLevelID, o.level);
+    LevelReplacer replacer(o.level, replacement);
+    if (replacement) rt.AddSystem(&replacer);
     if (!rt.scenes().LoadScene("BuildScene")) return {1, "the content has no scene 'BuildScene'", {}};
     rt.Tick(kFrame);  // loads the scene
+    rt.RemoveSystem(&replacer);
     GameManager* gm = GameManager::instance.get();
     if (!gm) return {1, "the scene 'BuildScene' has no level controller", {}};
-    if (replacement) {
-        if (o.level < 0 || o.level >= static_cast<int>(gm->gameLevel.size()))
-            return {2, "--level " + std::to_string(o.level) + " is not in the level list", {}};
-        gm->gameLevel[static_cast<size_t>(o.level)] = replacement;
-    }
+    if (replacement && !replacer.done())
+        return {2, "--level " + std::to_string(o.level) + " is not in the level list", {}};
     const int coinsBefore = gm->playerCoins ? gm->playerCoins->playerCurrency : 0;
 
     std::int64_t frames = 1;
