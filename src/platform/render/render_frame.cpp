@@ -37,8 +37,19 @@ int TransparentRank(PrimitiveType mesh) {
 
 }  // namespace
 
+bool RenderFrame::Visible(const Vector3& centre, float radius) const {
+    if (!cull)
+        return true;
+    for (const Vector4& plane : frustum)
+        if (glm::dot(Vector3(plane), centre) + plane.w < -radius)
+            return false;
+    return true;
+}
+
 void RenderFrame::Clear() {
     hasCamera = false;
+    cull = false;
+    culled = 0;
     for (auto& list : opaque) list.clear();
     transparent.clear();
     shadows.clear();
@@ -53,13 +64,24 @@ int RenderFrame::instanceCount() const {
 }
 
 void FrameBuilder::Add(PrimitiveType mesh, const Matrix4& model, const Color& color, float glow) {
+    if (color.a <= 0.001f)
+        return;
+    if (frame_.cull) {
+        const Bounds& b = PrimitiveMesh(mesh).bounds;
+        const float scale =
+            std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                      glm::length(Vector3(model[2]))});
+        if (!frame_.Visible(Vector3(model * Vector4(b.Center(), 1.f)),
+                            glm::length(b.Size()) * 0.5f * scale)) {
+            ++frame_.culled;
+            return;
+        }
+    }
     DrawInstance inst{model, color, glow};
     if (color.a >= 0.999f) {
         frame_.opaque[static_cast<int>(mesh)].push_back(inst);
         return;
     }
-    if (color.a <= 0.001f)
-        return;
     float depth = -(frame_.view * model[3]).z;
     frame_.transparent.push_back({mesh, depth, inst});
 }
@@ -76,6 +98,10 @@ void FrameBuilder::AddShadow(const Bounds& b) {
     float radius = 0.5f * std::max(size.x, size.z) * 0.9f;
     if (fade <= 0.f || radius <= 0.f)
         return;
+    if (!frame_.Visible({centre.x, plane, centre.z}, radius * 2.f)) {
+        ++frame_.culled;
+        return;
+    }
     frame_.shadows.push_back({{centre.x, plane, centre.z}, radius, settings_.shadowOpacity * fade});
 }
 
@@ -100,6 +126,15 @@ void BuildFrame(RenderFrame& frame, const std::vector<Scene*>& scenes, const Cam
     frame.cameraPosition = ct->position();
     frame.cameraRight = ct->right();
     frame.cameraUp = ct->up();
+    // Frustum planes from the rows of projection × view.
+    const Matrix4 m = frame.projection * frame.view;
+    auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    for (int i = 0; i < 3; ++i) {
+        frame.frustum[i * 2] = row(3) + row(i);
+        frame.frustum[i * 2 + 1] = row(3) - row(i);
+    }
+    for (Vector4& p : frame.frustum) p /= std::max(1e-6f, glm::length(Vector3(p)));
+    frame.cull = true;
 
     FrameBuilder builder(frame, settings);
     bool lightFound = false;

@@ -69,6 +69,13 @@ struct RenderFrame {
     std::vector<ParticleDraw> particles;
     const UiDrawList* overlay = nullptr;  // interface drawn over the world, in pixels
 
+    // The view's six planes (inside: dot(xyz, p) + w ≥ 0); instances wholly outside are left out.
+    std::array<Vector4, 6> frustum{};
+    bool cull = false;
+    int culled = 0;  // instances and shadows left out this frame
+    // Whether a sphere lies at least partly inside the view.
+    bool Visible(const Vector3& centre, float radius) const;
+
     void Clear();
     int instanceCount() const;
 };

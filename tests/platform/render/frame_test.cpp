@@ -40,10 +40,14 @@ TEST_F(FrameTest, GroupsInstancesByMeshAndLeavesOutWhatIsHidden) {
     for (int i = 0; i < 3; ++i) Add(PrimitiveType::Sphere, {float(i), 1, 2});
     Add(PrimitiveType::Box, {0, 1, 0})->SetEnabled(false);
     Add(PrimitiveType::Sphere, {0, 1, 0})->gameObject()->SetActive(false);
+    Add(PrimitiveType::Box, {0, 1, -20});   // behind the camera
+    Add(PrimitiveType::Box, {40, 1, 5});    // far off to the side
+    Add(PrimitiveType::Box, {6.2f, 1, 0});  // its corner reaches into the view
     Build();
-    EXPECT_EQ(frame.opaque[static_cast<int>(PrimitiveType::Box)].size(), 5u);
+    EXPECT_EQ(frame.opaque[static_cast<int>(PrimitiveType::Box)].size(), 6u);
     EXPECT_EQ(frame.opaque[static_cast<int>(PrimitiveType::Sphere)].size(), 3u);
-    EXPECT_EQ(frame.instanceCount(), 8);
+    EXPECT_EQ(frame.instanceCount(), 9);
+    EXPECT_EQ(frame.culled, 2 + 2) << "two boxes and their shadows";
     EXPECT_TRUE(frame.transparent.empty());
 }
 

@@ -136,9 +136,14 @@ TEST_P(OffscreenTest, ParticleSourcesAreDrawnFacingTheCamera) {
 }
 
 TEST_P(OffscreenTest, InstancingDrawsEachMeshOnce) {
+    // A 10 × 10 grid of small boxes with a sphere above each, all in view.
     for (int i = 0; i < 100; ++i) {
-        Box({float(i % 10) - 5.f, 0.6f, float(i / 10)}, kRed, 0.f)->SetCastShadow(true);
-        auto* s = Box({float(i % 10) - 5.f, 2.f, float(i / 10)}, Color::White(), 0.f);
+        const float x = float(i % 10) * 0.4f - 1.8f, z = float(i / 10) * 0.4f;
+        MeshRenderer* b = Box({x, 0.2f, z}, kRed, 0.f);
+        b->transform()->SetLocalScale(Vector3(0.3f));
+        b->SetCastShadow(true);
+        MeshRenderer* s = Box({x, 0.8f, z}, Color::White(), 0.f);
+        s->transform()->SetLocalScale(Vector3(0.3f));
         s->SetPrimitive(PrimitiveType::Sphere);
     }
     ASSERT_TRUE(render.DrawNow());
