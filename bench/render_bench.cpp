@@ -171,8 +171,7 @@ struct Hud {
         Label("<b>1,250</b>", c, {0.f, 1.f}, {260.f, 90.f}, {280.f, -100.f}, 56);
         Picture("egg", c, {0.5f, 1.f}, {70.f, 90.f}, {-120.f, -100.f});
         Label("<b>4</b><size=40>/12</size>", c, {0.5f, 1.f}, {200.f, 90.f}, {30.f, -100.f}, 56);
-        bb::Image* clock = Picture("timer", c, {1.f, 1.f}, {90.f, 90.f}, {-250.f, -100.f});
-        (void)clock;
+        Picture("timer", c, {1.f, 1.f}, {90.f, 90.f}, {-250.f, -100.f});
         bb::Image* pie = Picture("circle", c, {1.f, 1.f}, {70.f, 70.f}, {-250.f, -100.f},
                                  {1.f, 0.45f, 0.3f, 0.8f});
         pie->type = bb::ImageType::Filled;
