@@ -1,5 +1,7 @@
 #include "frontend/game_types.h"
 
+#include "creatures/chick_ai.h"
+#include "creatures/spike_controller.h"
 #include "data/data_types.h"
 #include "events/event_types.h"
 #include "level/coop_marker.h"
@@ -33,6 +35,8 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterLevelGenerator(r);
     RegisterCoopMarker(r);
     RegisterPlayerController(r);
+    RegisterChickAI(r);
+    RegisterSpikeController(r);
 
     // Level construction lays the level out before anything else takes its first frame; the
     // level controller then takes the counts as its targets.
