@@ -1,6 +1,7 @@
 #include "frontend/game_types.h"
 
 #include "creatures/chick_ai.h"
+#include "creatures/enemy_ai_tutorial.h"
 #include "creatures/spike_controller.h"
 #include "data/data_types.h"
 #include "events/event_types.h"
@@ -37,6 +38,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterPlayerController(r);
     RegisterChickAI(r);
     RegisterSpikeController(r);
+    RegisterEnemyAiTutorial(r);
 
     // Level construction lays the level out before anything else takes its first frame; the
     // level controller then takes the counts as its targets.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "creatures/enemy_ai_tutorial.h"
 #include "data/egg_basket_so.h"
 #include "data/level_so.h"
 #include "platform/audio/audio_clip.h"
@@ -10,6 +11,7 @@
 #include "events/game_event.h"
 #include "level/game_manager.h"
 #include "level/game_timer.h"
+#include "pickups/item_handle.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
@@ -281,6 +283,21 @@ void PlayerController::OnTriggerEnter(bb::Collider& other) {
     } else if (tag == "MovableObstacle") {
         Raise(OnPlayerHit);
         _deviceCapacity = _deviceCapacity < 2 ? 0 : _deviceCapacity - 2;
+    } else if (tag == "MysteryBox") {
+        if (auto* box = other.gameObject()->GetComponent<ItemHandle>()) box->GiveItem();
+    } else if (tag == "Enemy") {
+        if (!gm || !gm->hasGamestarted) return;
+        // The pan knocks an active hen out and is spent; otherwise the hen pecks.
+        auto* hen = other.gameObject()->GetComponent<EnemyAiTutorial>();
+        if (hasFryingPan && hen && !hen->isDisabled) {
+            hen->DisableChicken();
+            HasPower = false;
+            hasFryingPan = false;
+            Raise(DisableFryingPan);
+            return;
+        }
+        if (isShieldUp || isHidden) return;
+        DamagePlayer();
     } else if (tag == "water") {
         bb::Log::Info("Water");
         Raise(onWater);
