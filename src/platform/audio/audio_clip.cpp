@@ -1,10 +1,16 @@
 #include "platform/audio/audio_clip.h"
 
+#include <atomic>
 #include <cmath>
 
 #include <fmt/format.h>
 
+#include "platform/audio/clip_synth.h"
+
 namespace bb {
+namespace {
+std::atomic<std::uint64_t> lastVersion{0};
+}
 
 Result<> AudioClip::SetData(std::vector<float> samples, int channels, int frequency) {
     if (channels < 1)
@@ -23,8 +29,23 @@ Result<> AudioClip::SetData(std::vector<float> samples, int channels, int freque
     samples_ = std::move(samples);
     channels_ = channels;
     frequency_ = frequency;
-    ++version_;
+    synth_.clear();  // SetSynth names the sound again when it made these samples
+    version_ = ++lastVersion;
     return {};
+}
+
+Result<> AudioClip::SetSynth(const std::string& name) {
+    std::vector<float> samples;
+    if (!name.empty()) {
+        Result<std::vector<float>> made = SynthesizeSamples(name);
+        if (!made)
+            return Fail(fmt::format("audio clip '{}': {}", this->name(), made.error()));
+        samples = std::move(made).value();
+    }
+    Result<> set = SetData(std::move(samples), 1, kSynthFrequency);
+    if (set)
+        synth_ = name;
+    return set;
 }
 
 }  // namespace bb

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/data_asset.h"
@@ -17,6 +18,12 @@ public:
     // not a finite number.
     Result<> SetData(std::vector<float> samples, int channels, int frequency);
 
+    // The procedural sound the samples were made from ("coin"), or empty.
+    const std::string& synth() const { return synth_; }
+    // Makes the samples of a named procedural sound (see SynthNames); an empty name clears
+    // them. Refuses an unknown name with a message, keeping the old sound.
+    Result<> SetSynth(const std::string& name);
+
     const std::vector<float>& samples() const { return samples_; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
@@ -26,11 +33,13 @@ public:
     float length() const {
         return static_cast<float>(sampleCount()) / static_cast<float>(frequency_);
     }
-    // Changes whenever the samples do (a backend re-uploads when it sees a new one).
+    // Changes whenever the samples do, and no two clips ever share one (0: never given data),
+    // so a backend can key what it uploaded by it.
     std::uint64_t version() const { return version_; }
 
 private:
     std::vector<float> samples_;
+    std::string synth_;
     int channels_ = 1;
     int frequency_ = 44100;
     std::uint64_t version_ = 0;

@@ -13,8 +13,9 @@ void RegisterAudioTypes(TypeRegistry& r) {
         .Entry("Decibels", MixerParameterUnit::Decibels)
         .Entry("Linear", MixerParameterUnit::Linear);
 
-    // Samples are made in code (synthesised at load), so a clip has no designer fields.
-    r.Class<AudioClip, DataAsset>("AudioClip");
+    // A clip's samples are synthesised at load from the sound its "synth" field names.
+    r.Class<AudioClip, DataAsset>("AudioClip")
+        .Property("synth", &AudioClip::synth, &AudioClip::SetSynth);
     r.Class<AudioMixerGroup, DataAsset>("AudioMixerGroup")
         .Field("audioMixer", &AudioMixerGroup::audioMixer)
         .Field("parent", &AudioMixerGroup::parent)

@@ -492,11 +492,14 @@ public:
         return *this;
     }
 
-    // A value read and written through member functions ("enabled" through SetEnabled).
-    template <typename G, typename C1, typename S, typename C2>
-    TypeBuilder& Property(std::string name, G (C1::*getter)() const, void (C2::*setter)(S)) {
+    // A value read and written through member functions ("enabled" through SetEnabled). A
+    // setter that returns Result<> may refuse the value; its message becomes the field's error.
+    template <typename G, typename C1, typename R, typename S, typename C2>
+    TypeBuilder& Property(std::string name, G (C1::*getter)() const, R (C2::*setter)(S)) {
         using V = std::remove_cvref_t<G>;
         static_assert(std::is_same_v<V, std::remove_cvref_t<S>>, "getter and setter must agree");
+        static_assert(std::is_void_v<R> || std::is_same_v<R, Result<>>,
+                      "a setter returns nothing or Result<>");
         if (info_->FindOwnField(name))
             return *this;
         FieldInfo f;
@@ -509,15 +512,21 @@ public:
         f.set = [getter, setter](void* self, const Value& v, const TypeRegistry& r) {
             V value = (Self(self)->*getter)();
             Result<> res = ValueTraits<V>::FromValue(v, value, r);
-            if (res)
+            if (!res)
+                return res;
+            if constexpr (std::is_void_v<R>) {
                 (Self(self)->*setter)(value);
-            return res;
+                return res;
+            } else {
+                return (Self(self)->*setter)(value);
+            }
         };
         f.copy = [getter, setter](const void* from, void* to, const CloneContext& ctx,
                                   const TypeRegistry& r) {
             V value = (Self(to)->*getter)();
             ValueTraits<V>::Copy((Self(from)->*getter)(), value, ctx, r);
-            (Self(to)->*setter)(value);
+            // The value came from a live object, so the setter has taken it before.
+            static_cast<void>((Self(to)->*setter)(value));
         };
         info_->fields_.push_back(std::move(f));
         return *this;
