@@ -5,6 +5,10 @@
 #include "creatures/spike_controller.h"
 #include "data/data_types.h"
 #include "events/event_types.h"
+#include "frontend/cam_pos_change.h"
+#include "frontend/follow_player.h"
+#include "frontend/match_width.h"
+#include "frontend/view_helpers.h"
 #include "level/coop_marker.h"
 #include "level/game_manager.h"
 #include "level/game_timer.h"
@@ -36,6 +40,10 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterLevelGenerator(r);
     RegisterCoopMarker(r);
     RegisterPlayerController(r);
+    RegisterFollowPlayer(r);
+    RegisterCamPosChange(r);
+    RegisterMatchWidth(r);
+    RegisterViewHelpers(r);
     RegisterChickAI(r);
     RegisterSpikeController(r);
     RegisterEnemyAiTutorial(r);
