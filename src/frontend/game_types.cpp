@@ -1,5 +1,6 @@
 #include "frontend/game_types.h"
 
+#include "creatures/chase_player.h"
 #include "creatures/chick_ai.h"
 #include "creatures/enemy_ai_tutorial.h"
 #include "creatures/spike_controller.h"
@@ -47,6 +48,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterChickAI(r);
     RegisterSpikeController(r);
     RegisterEnemyAiTutorial(r);
+    RegisterChasePlayer(r);
 
     // Level construction lays the level out before anything else takes its first frame; the
     // level controller then takes the counts as its targets.
