@@ -217,7 +217,7 @@ std::vector<float> Whoosh(Noise& noise) {
 
 // A burst of water settling, a low body under it and droplets falling back.
 std::vector<float> Splash(Noise& noise) {
-    Tape tape(0.8, false);
+    Tape tape(0.7, false);
     Play(tape, Hiss{0.0, 0.55, 1.0, {0.003, 0.12, 0.1}, Band::LowPass, Sweep(7000.0, 350.0), 0.9},
          noise);
     Play(tape, Hiss{0.0, 0.7, 0.3, {0.01, 0.25, 0.2}, Band::BandPass, Fixed(900.0), 1.2}, noise);
