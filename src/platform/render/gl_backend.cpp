@@ -419,6 +419,11 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const GLubyte* device = glGetString(GL_RENDERER);
+        const std::string name = device ? reinterpret_cast<const char*>(device) : "";
+        software_ = name.find("llvmpipe") != std::string::npos ||
+                    name.find("softpipe") != std::string::npos ||
+                    name.find("swrast") != std::string::npos;
         GLenum err = glGetError();
         if (err != GL_NO_ERROR) {
             error = "setting up buffers failed (GL error " + std::to_string(err) + ")";
@@ -445,16 +450,18 @@ public:
     }
 
     void SetSamples(int samples) override { samples_ = std::max(1, samples); }
+    bool isSoftware() const override { return software_; }
 
     void Draw(const RenderFrame& frame, unsigned framebuffer, int width, int height) override {
         stats_ = RenderStats{};
         if (width <= 0 || height <= 0)
             return;
         // The world is drawn multisampled where possible and resolved into the target.
-        bool multisampled = samples_ > 1 && msaa_.Ensure(width, height, samples_);
-        if (samples_ > 1 && !multisampled) {
+        const bool wanted = samples_ > 1 && !msaaUnsupported_;
+        bool multisampled = wanted && msaa_.Ensure(width, height, samples_);
+        if (wanted && !multisampled) {
             Log::Warning("renderer: multisampling unavailable; drawing without it");
-            samples_ = 1;
+            msaaUnsupported_ = true;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaa_.fbo : framebuffer);
         glViewport(0, 0, width, height);
@@ -747,6 +754,8 @@ private:
     std::vector<DiscData> discs_;
     Target msaa_, capture_;
     int samples_ = 4;
+    bool software_ = false;
+    bool msaaUnsupported_ = false;
     RenderStats stats_;
 };
 

@@ -30,6 +30,8 @@ public:
     virtual const RenderStats& stats() const = 0;
     // Multisampling of the world (1 = off); the backend falls back to 1 when unsupported.
     virtual void SetSamples(int samples) = 0;
+    // Whether the device draws on the processor (a software rasteriser).
+    virtual bool isSoftware() const = 0;
 };
 
 // The OpenGL 3.3 core / OpenGL ES 3.0 backend; needs the context current on this thread. Returns

@@ -46,17 +46,20 @@ bool RenderSystem::Attach(GraphicsContext* context, std::string* error) {
             *error = why;
         return false;
     }
-    backend_->SetSamples(samples_);
     context_ = context;
     return true;
 }
 
 void RenderSystem::SetSamples(int samples) {
-    samples_ = samples < 1 ? 1 : samples;
-    if (backend_)
-        backend_->SetSamples(samples_);
-    if (captureBackend_)
-        captureBackend_->SetSamples(samples_);
+    SetFrameSamples(samples);
+    SetCaptureSamples(samples);
+}
+
+void RenderSystem::SetFrameSamples(int samples) {
+    frameSamples_ = samples < 1 ? 1 : samples;
+}
+void RenderSystem::SetCaptureSamples(int samples) {
+    captureSamples_ = samples < 1 ? 1 : samples;
 }
 
 void RenderSystem::Gather(int width, int height) {
@@ -92,6 +95,7 @@ bool RenderSystem::DrawNow(bool present) {
         return true;  // minimised: nothing to show
     Screen::SetSize(w, h);
     Gather(w, h);
+    backend_->SetSamples(frameSamples_ > 0 ? frameSamples_ : backend_->isSoftware() ? 1 : 4);
     backend_->Draw(frame_, context_->framebuffer(), w, h);
     stats_ = backend_->stats();
     extraParticles_.clear();
@@ -136,7 +140,6 @@ Bitmap RenderSystem::Capture(int width, int height, std::string* error) {
                     *error = why;
                 return {};
             }
-            captureBackend_->SetSamples(samples_);
         }
         if (!captureContext_->MakeCurrent()) {
             if (error)
@@ -146,6 +149,7 @@ Bitmap RenderSystem::Capture(int width, int height, std::string* error) {
         backend = captureBackend_.get();
     }
     Gather(width, height);
+    backend->SetSamples(captureSamples_);
     Bitmap image = backend->DrawToImage(frame_, width, height);
     stats_ = backend->stats();
     if (image.empty() && error)

@@ -45,8 +45,12 @@ public:
     bool CaptureToPng(const std::string& path, int width, int height, std::string* error = nullptr);
 
     RenderSettings& settings() { return settings_; }
-    // Multisampling of the world (default 4; 1 = off).
+    // Multisampling of the world, for frames and for captures (1 = off). By default captures
+    // take 4 samples and frames 4 too, or none on a software rasteriser, where they cost more
+    // than the frame can spare.
     void SetSamples(int samples);
+    void SetFrameSamples(int samples);
+    void SetCaptureSamples(int samples);
     // Figures of the last drawn frame.
     const RenderStats& stats() const { return stats_; }
     const RenderFrame& lastFrame() const { return frame_; }
@@ -77,7 +81,8 @@ private:
     std::unique_ptr<UiDrawList> overlay_;
     std::unique_ptr<UiPainter> painter_;
     bool drawInterface_ = true;
-    int samples_ = 4;
+    int frameSamples_ = 0;  // 0: by device
+    int captureSamples_ = 4;
 };
 
 }  // namespace bb

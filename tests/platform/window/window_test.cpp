@@ -59,7 +59,7 @@ TEST(WindowTest, DrawsTheSceneIntoThePortraitWindow) {
     window->PollEvents();
     rt.Tick(1.f / 60.f);
     // The frame was presented; draw it once more and read the back buffer before swapping.
-    render.SetSamples(1);
+    render.SetFrameSamples(1);
     ASSERT_TRUE(render.DrawNow(/*present=*/false));
     Bitmap image = render.ReadPixels();
     ASSERT_EQ(image.width, window->width());
