@@ -150,7 +150,7 @@ TEST(ChickAITest, TheDecisionFollowsTheTwoSpheresAndTheHen) {
         Did did = Did::Nothing;
         if (chick->isFreezeLatched())
             did = Did::Freeze;
-        else if (chick->hasWalkPoint())
+        else if (chick->walkPoint != Vector3(0.f))  // a wander target was drawn
             did = Did::Wander;
         else if (Farm::Flat(dest, f.hen->transform()->position()) < 0.5f)
             did = Did::Flee;
