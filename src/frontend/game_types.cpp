@@ -3,6 +3,7 @@
 #include "creatures/chase_player.h"
 #include "creatures/chick_ai.h"
 #include "creatures/enemy_ai_tutorial.h"
+#include "creatures/move_to_finish.h"
 #include "creatures/spike_controller.h"
 #include "data/data_types.h"
 #include "events/event_types.h"
@@ -49,9 +50,12 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterSpikeController(r);
     RegisterEnemyAiTutorial(r);
     RegisterChasePlayer(r);
+    RegisterMoveToFinish(r);
 
     // Level construction lays the level out before anything else takes its first frame; the
     // level controller then takes the counts as its targets.
     bb::Runtime::SetExecutionOrder<LevelGenerator>(-100);
     bb::Runtime::SetExecutionOrder<UIManager>(-100);
+    bb::Runtime::SetExecutionOrder<MoveToFinish>(-1);
+    // A won hen's walk home switches its decision step off before that step runs in the frame.
 }
