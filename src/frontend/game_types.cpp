@@ -56,6 +56,6 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     // level controller then takes the counts as its targets.
     bb::Runtime::SetExecutionOrder<LevelGenerator>(-100);
     bb::Runtime::SetExecutionOrder<UIManager>(-100);
-    bb::Runtime::SetExecutionOrder<MoveToFinish>(-1);
     // A won hen's walk home switches its decision step off before that step runs in the frame.
+    bb::Runtime::SetExecutionOrder<MoveToFinish>(-1);
 }
