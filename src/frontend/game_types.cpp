@@ -22,6 +22,7 @@
 #include "platform/navigation/navigation_types.h"
 #include "platform/physics/physics_types.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/render/render_types.h"
 #include "platform/ui/ui_types.h"
 #include "player/player_controller.h"
 
@@ -34,6 +35,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     bb::RegisterUiTypes(r);
     bb::RegisterAnimationTypes(r);
     bb::RegisterAudioTypes(r);
+    bb::RegisterRenderTypes(r);
     // Game.
     RegisterEventTypes(r);
     RegisterDataTypes(r);
