@@ -5,12 +5,14 @@
 #include "data/singleton_data_asset.h"
 #include "frontend/game_types.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/openal_backend.h"
 #include "platform/content/asset_database.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_system.h"
 #include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/model.h"
 #include "platform/services/analytics.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
@@ -56,13 +58,14 @@ bb::Result<> GameSession::Open() {
     bb::Random::InitState(options_.seed);
 
     assets_ = std::make_unique<bb::AssetDatabase>(options_.contentDir);
+    bb::ModelLibrary::SetDirectory((options_.contentDir / "models").string());
     SingletonDataAssetSource::Use(assets_.get());
     runtime_ = std::make_unique<bb::Runtime>();
     inputSystem_ = std::make_unique<bb::InputSystem>();
     uiInput_ = std::make_unique<bb::UiInput>(*inputSystem_);
     physics_ = std::make_unique<bb::PhysicsWorld>();
     navigation_ = std::make_unique<bb::NavigationSystem>();
-    audio_ = std::make_unique<bb::AudioSystem>();
+    audio_ = std::make_unique<bb::AudioSystem>(options_.soundDevice ? bb::MakeAudioBackend() : nullptr);
     runtime_->AddSystem(inputSystem_.get());
     runtime_->AddSystem(uiInput_.get());
     runtime_->AddSystem(physics_.get());

@@ -24,6 +24,7 @@ struct SessionOptions {
     std::filesystem::path contentDir;  // the content/ folder
     std::string dataDir;               // store and other data; empty: the user's data folder
     bool inMemoryStore = false;        // tests
+    bool soundDevice = false;          // play through the sound card (else silently)
     std::uint64_t seed = 1;
 };
 

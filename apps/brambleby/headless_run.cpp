@@ -10,6 +10,8 @@
 #include "level/game_manager.h"
 #include "level/game_timer.h"
 #include "platform/content/asset_database.h"
+#include "platform/render/render_system.h"
+#include "frontend/dev_mode.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/store/key_value_store.h"
@@ -74,6 +76,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
         if (!replacement) return {2, o.levelFile->string() + ": expected a LevelSO asset", {}};
     }
     bb::Runtime& rt = session.runtime();
+    // Scripted runs may use the development keys (Space starts play, Backspace frees the camera).
+    DevMode::enabled = true;
 
     // Which level to play: the store's current level, as the level cards set it.
     keys::Write(keys::CurrentLevelID, o.level);
@@ -90,7 +94,9 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
 
     std::int64_t frames = 1;
     double now = kFrame;
-    const std::int64_t maxFrames = static_cast<std::int64_t>(std::ceil(o.maxSeconds * 60.0));
+    double limit = o.screenshot ? std::min(o.maxSeconds, o.at) : o.maxSeconds;
+    const std::int64_t maxFrames = std::max<std::int64_t>(
+        1, static_cast<std::int64_t>(std::ceil(limit * 60.0 - 1e-6)));
     std::string outcome = "timeout";
     while (frames < maxFrames) {
         if (script) script->ApplyDue(now, rt, session.input());
@@ -108,6 +114,13 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
             outcome = "lost";
             break;
         }
+    }
+
+    if (o.screenshot) {
+        bb::RenderSystem render;
+        std::string why;
+        if (!render.CaptureToPng(o.screenshot->string(), o.width, o.height, &why))
+            return {1, "no screenshot: " + why, {}};
     }
 
     gm = GameManager::instance.get();

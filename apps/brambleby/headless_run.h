@@ -18,6 +18,10 @@ struct HeadlessOptions {
     std::string dataDir;
     bool inMemoryStore = false;
     std::filesystem::path contentDir;
+    // Offscreen picture of the run at `at` seconds (the run ends there).
+    std::optional<std::filesystem::path> screenshot;
+    double at = 3.0;
+    int width = 540, height = 960;
 };
 
 struct HeadlessResult {

@@ -1,5 +1,5 @@
-// brambleby: the game. Without a display (or with --headless) it plays a level headless and
-// reports the result.
+// brambleby: the game. In a window where a display exists; otherwise (or with --headless) it plays
+// a level headless and reports the result; --screenshot renders a moment of a run offscreen.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -8,14 +8,18 @@
 #include <CLI/CLI.hpp>
 
 #include "apps/brambleby/headless_run.h"
+#include "apps/brambleby/windowed_run.h"
+#include "platform/window/window.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Brambleby: suck up the eggs, catch the chicks, mind the hen"};
-    bool headless = false;
+    bool headless = false, dev = false;
     HeadlessOptions o;
-    std::string levelFile, inputFile, report;
+    int level = -1;
+    std::string levelFile, inputFile, report, screenshot;
     app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--level", o.level, "Level id to play (from 0)")->check(CLI::NonNegativeNumber);
+    app.add_option("--level", level, "Level id to play (from 0; default the stored current level)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--level-file", levelFile, "Play this level asset (JSON) in place of --level");
     app.add_option("--input", inputFile, "Scripted input timeline (JSON)");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
@@ -23,12 +27,33 @@ int main(int argc, char** argv) {
     app.add_option("--max-seconds", o.maxSeconds, "Stop after this much play time")
         ->check(CLI::PositiveNumber);
     app.add_option("--report", report, "Write the JSON report to FILE, or - for standard output");
+    app.add_option("--screenshot", screenshot, "Render the run offscreen to this PNG");
+    app.add_option("--at", o.at, "Seconds into the run for --screenshot (default 3)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--data-dir", o.dataDir, "Folder for the store and other data");
+    app.add_flag("--dev", dev, "Keep the development keyboard shortcuts");
     CLI11_PARSE(app, argc, argv);
     if (!levelFile.empty()) o.levelFile = levelFile;
     if (!inputFile.empty()) o.inputFile = inputFile;
-    (void)headless;
+    if (!screenshot.empty()) o.screenshot = screenshot;
 
+    std::string why;
+    const bool scripted = o.inputFile || o.autoplay || o.screenshot || !report.empty();
+    if (!headless && !scripted && bb::Window::DisplayAvailable(&why)) {
+        WindowedOptions w;
+        if (level >= 0) w.level = level;
+        w.dataDir = o.dataDir;
+        w.dev = dev;
+        w.seed = o.seed;
+        std::string error;
+        int code = RunWindowed(w, error);
+        if (code != 0) std::fprintf(stderr, "brambleby: %s\n", error.c_str());
+        return code;
+    }
+    if (!headless && !scripted)
+        std::fprintf(stderr, "brambleby: no display (%s); playing headless\n", why.c_str());
+
+    o.level = level >= 0 ? level : 0;
     HeadlessResult r = RunHeadless(o);
     if (r.exitCode != 0) {
         std::fprintf(stderr, "brambleby: %s\n", r.error.c_str());
@@ -50,5 +75,6 @@ int main(int argc, char** argv) {
                     r.report["score"].get<int>(), r.report["coinsGained"].get<int>(),
                     static_cast<long long>(r.report["frames"].get<std::int64_t>()));
     }
+    if (o.screenshot) std::printf("screenshot: %s\n", o.screenshot->string().c_str());
     return 0;
 }

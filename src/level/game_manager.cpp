@@ -8,6 +8,7 @@
 #include "data/level_so.h"
 #include "data/persistent_keys.h"
 #include "events/game_event.h"
+#include "frontend/dev_mode.h"
 #include "level/game_timer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/template.h"
@@ -74,8 +75,9 @@ void GameManager::Start() {
 }
 
 void GameManager::Update() {
-    if (bb::Input::GetKeyDown(bb::Key::Space)) hasGamestarted = true;
-    if (bb::Input::GetKeyDown(bb::Key::Backspace)) cameraCanMove = true;
+    // Development shortcuts on a hardware keyboard (the app's --dev switch).
+    if (DevMode::enabled && bb::Input::GetKeyDown(bb::Key::Space)) hasGamestarted = true;
+    if (DevMode::enabled && bb::Input::GetKeyDown(bb::Key::Backspace)) cameraCanMove = true;
     if (totalChicksLeft == 0) Raise(ChicksComplete);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/currency_so.h"
+#include "frontend/dev_mode.h"
 #include "platform/core/log.h"
 #include "platform/input/input_system.h"
 #include "platform/store/store.h"
@@ -120,8 +121,15 @@ TEST(GameManagerTest, EachLossPaysForEveryEggSoFar) {
     EXPECT_EQ(s.gm().playerCoins->playerCurrency - start, 20) << "8, then 12 more";
 }
 
-TEST(GameManagerTest, SpaceStartsPlayWithoutTheStartChannel) {
+TEST(GameManagerTest, SpaceStartsPlayWithoutTheStartChannelInDevelopmentMode) {
     PlayScene s(0);
+    DevMode::enabled = false;
+    s.session().input().PressKey(bb::Key::Space);
+    s.Tick();
+    EXPECT_FALSE(s.gm().hasGamestarted) << "development keys are off without --dev";
+    s.session().input().ReleaseKey(bb::Key::Space);
+    s.Tick();
+    DevMode::enabled = true;
     ChannelCounter started(s.gm().OnGameStart);
     s.session().input().PressKey(bb::Key::Space);
     s.Tick();
@@ -129,6 +137,7 @@ TEST(GameManagerTest, SpaceStartsPlayWithoutTheStartChannel) {
     EXPECT_EQ(started.count(), 0);
     s.gm().StartGame();
     EXPECT_EQ(started.count(), 1);
+    DevMode::enabled = false;
 }
 
 TEST(GameManagerTest, FirstFrameTakesTheBuiltCountsAndShowsThem) {

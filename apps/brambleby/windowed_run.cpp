@@ -1,0 +1,39 @@
+#include "apps/brambleby/windowed_run.h"
+
+#include "apps/brambleby/game_session.h"
+#include "data/persistent_keys.h"
+#include "frontend/dev_mode.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/render/render_system.h"
+#include "platform/window/window.h"
+
+int RunWindowed(const WindowedOptions& o, std::string& error) {
+    SessionOptions so;
+    so.contentDir = GameSession::DefaultContentDir();
+    so.dataDir = o.dataDir;
+    so.seed = o.seed;
+    so.soundDevice = true;
+    GameSession session(so);
+    if (bb::Result<> r = session.Open(); !r) {
+        error = r.error();
+        return 1;
+    }
+    DevMode::enabled = o.dev;
+    std::unique_ptr<bb::Window> window = bb::Window::Create(bb::WindowOptions{}, &error);
+    if (!window) return 1;
+    window->SetInputFeed(&session.input());
+    bb::RenderSystem render;
+    if (!render.Attach(window.get(), &error)) return 1;
+    bb::Runtime& rt = session.runtime();
+    rt.AddSystem(&render);
+    if (o.level) keys::Write(keys::CurrentLevelID, *o.level);
+    if (!rt.scenes().LoadScene("BuildScene")) {
+        error = "the content has no scene 'BuildScene'";
+        return 1;
+    }
+    bb::RunWindowLoop(rt, *window);
+    rt.ApplicationQuit();
+    rt.RemoveSystem(&render);
+    return 0;
+}
