@@ -12,9 +12,15 @@
 #include "frontend/match_width.h"
 #include "frontend/view_helpers.h"
 #include "level/coop_marker.h"
+#include "level/crates.h"
 #include "level/game_manager.h"
 #include "level/game_timer.h"
 #include "level/level_generator.h"
+#include "level/spawn_objects.h"
+#include "pickups/coins.h"
+#include "pickups/item.h"
+#include "pickups/item_handle.h"
+#include "pickups/speed_bost.h"
 #include "platform/animation/animation_types.h"
 #include "platform/audio/audio_types.h"
 #include "platform/content/asset_database.h"
@@ -25,6 +31,8 @@
 #include "platform/render/render_types.h"
 #include "platform/ui/ui_types.h"
 #include "player/player_controller.h"
+#include "player/player_effects.h"
+#include "player/simple_flash.h"
 
 void RegisterAllTypes(bb::TypeRegistry& r) {
     // Engine.
@@ -44,6 +52,14 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterLevelGenerator(r);
     RegisterCoopMarker(r);
     RegisterPlayerController(r);
+    RegisterPlayerEffects(r);
+    RegisterSimpleFlash(r);
+    RegisterItem(r);
+    RegisterItemHandle(r);
+    RegisterSpeedBost(r);
+    RegisterCoins(r);
+    RegisterCrates(r);
+    RegisterSpawnObjects(r);
     RegisterFollowPlayer(r);
     RegisterCamPosChange(r);
     RegisterMatchWidth(r);
