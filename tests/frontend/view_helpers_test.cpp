@@ -39,7 +39,8 @@ TEST(MatchWidthTest, FitsTheWidthOnAPortraitScreen) {
     }
     // Without a camera there is nothing to fit, and nothing breaks.
     bb::Runtime rt;
-    MatchWidth* alone = rt.scenes().activeScene().CreateGameObject("Empty")->AddComponent<MatchWidth>();
+    bb::GameObject* empty = rt.scenes().activeScene().CreateGameObject("Empty");
+    MatchWidth* alone = empty->AddComponent<MatchWidth>();
     EXPECT_FALSE(alone->IsOrg());
     alone->Recalculate();
 }
