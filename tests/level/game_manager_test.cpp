@@ -135,7 +135,7 @@ TEST(GameManagerTest, SpaceStartsPlayWithoutTheStartChannelInDevelopmentMode) {
     s.Tick();
     EXPECT_TRUE(s.gm().hasGamestarted);
     EXPECT_EQ(started.count(), 0);
-    s.gm().StartGame();
+    s.Start();
     EXPECT_EQ(started.count(), 1);
     DevMode::enabled = false;
 }

@@ -13,7 +13,7 @@ TEST(GameTimerTest, TimedLevelIsLostOnTheFirstFrameAtOrBelowZeroAndOnlyOnce) {
     PlayScene s(2);  // the timed level: 40 s
     ASSERT_TRUE(s.level().doesLevelHaveTimer);
     ChannelCounter lost(s.gm().OnGameLose);
-    s.gm().StartGame();
+    s.Start();
     s.timer().maxTime = 0.03f;
     s.Tick();  // 0.0133 left
     EXPECT_EQ(lost.count(), 0);
@@ -60,7 +60,7 @@ TEST(GameTimerTest, FirstFrameShowsTheLevelTime) {
 
 TEST(GameTimerTest, UntimedLevelNeverLosesOnTime) {
     PlayScene s(0);  // 60 s, no timer
-    s.gm().StartGame();
+    s.Start();
     s.timer().maxTime = 1.f;
     s.Run(3.f);
     EXPECT_FALSE(s.gm().gameOver);
@@ -71,7 +71,7 @@ TEST(GameTimerTest, UntimedLevelNeverLosesOnTime) {
 
 TEST(GameTimerTest, NeitherCountdownMovesWhilePaused) {
     PlayScene s(2);
-    s.gm().StartGame();
+    s.Start();
     s.timer().CarriedBooster(3.f, 0);
     const float remaining = s.timer().maxTime;
     s.gm().Pause();

@@ -21,7 +21,7 @@ TEST(PlayerMovementTest, AnyDeflectionWalksAtFullSpeedOnlyWhilePlaying) {
     s.Joystick(0.001f, 0.f);
     s.Run(1.f);
     EXPECT_EQ(Pos(s), start) << "input is ignored before the level starts";
-    s.gm().StartGame();
+    s.Start();
     s.Run(1.f);
     EXPECT_NEAR(Pos(s).x - start.x, 6.f, 0.25f) << "a tiny deflection walks at full speed";
     EXPECT_NEAR(Pos(s).z, start.z, 1e-3f);
@@ -34,7 +34,7 @@ TEST(PlayerMovementTest, AnyDeflectionWalksAtFullSpeedOnlyWhilePlaying) {
 
 TEST(PlayerMovementTest, ClampsApplyAfterWalkingStepsOnly) {
     PlayScene s(0);
-    s.gm().StartGame();
+    s.Start();
     s.player().clampX = {0.f, 9.f};
     s.player().clampZ = {0.f, 40.f};
     s.player().transform()->SetPosition({12.f, 0.f, 2.f});  // pushed outside while idle
@@ -50,7 +50,7 @@ TEST(PlayerMovementTest, ClampsApplyAfterWalkingStepsOnly) {
 
 TEST(PlayerMovementTest, NegativeTurnRateTurnsAwayUntilFacingBackwards) {
     PlayScene s(0);
-    s.gm().StartGame();
+    s.Start();
     s.player().transform()->SetRotation(bb::Euler(0, 80, 0));  // almost facing +x
     s.player().rotationSpeed = -500.f;
     s.Joystick(1.f, 0.f);
@@ -61,7 +61,7 @@ TEST(PlayerMovementTest, NegativeTurnRateTurnsAwayUntilFacingBackwards) {
 
 TEST(PlayerHealthTest, PeckBelowZeroEndsTheLevelOnce) {
     PlayScene s(0);
-    s.gm().StartGame();
+    s.Start();
     ChannelCounter lost(s.gm().OnGameLose), hit(s.player().OnPlayerHit);
     s.player().currentHealth = 0.5f;
     s.player().peckPower = 1.f;
@@ -81,7 +81,7 @@ TEST(PlayerHealthTest, PeckBelowZeroEndsTheLevelOnce) {
 
 TEST(PlayerHealthTest, RevivalRestoresHalfHealthAndShieldsForFourSeconds) {
     PlayScene s(2);
-    s.gm().StartGame();
+    s.Start();
     s.player().currentHealth = 0.f;
     s.Tick();
     ASSERT_TRUE(s.gm().gameOver);
@@ -101,7 +101,7 @@ TEST(PlayerHealthTest, RevivalRestoresHalfHealthAndShieldsForFourSeconds) {
 
 TEST(PlayerCarryTest, OffloadingFiveWithRateTwo) {
     PlayScene s(1);
-    s.gm().StartGame();
+    s.Start();
     ASSERT_EQ(s.player().offloadRate, 2);
     ChannelCounter steps(s.player().OnItemProcess), canCarry(s.player().OnVacuumCanCarry),
         opened(s.player().OpenPortal);
@@ -136,7 +136,7 @@ bb::GameObject* PlaceEgg(PlayScene& s, const bb::Vector3& at) {
 
 TEST(PlayerCarryTest, EggAtTheIntakeIsAwardedInTheSameFrame) {
     PlayScene s(0);
-    s.gm().StartGame();
+    s.Start();
     bb::GameObject* egg = PlaceEgg(s, s.player().spawnPoint->position());
     const int left = s.gm().totalEggsLeft;
     s.player().StartRoutine(s.player().MoverObject(egg->transform(), egg->GetComponent<bb::Collider>()));
@@ -146,7 +146,7 @@ TEST(PlayerCarryTest, EggAtTheIntakeIsAwardedInTheSameFrame) {
 
 TEST(PlayerCarryTest, FarEggIsAwardedAfterHalfASecondOfFlight) {
     PlayScene s(0);
-    s.gm().StartGame();
+    s.Start();
     bb::GameObject* egg = PlaceEgg(s, s.player().spawnPoint->position() + bb::Vector3(30, 0, 0));
     const int left = s.gm().totalEggsLeft;
     s.player().StartRoutine(s.player().MoverObject(egg->transform(), egg->GetComponent<bb::Collider>()));
@@ -166,7 +166,7 @@ TEST(PlayerCarryTest, FarEggIsAwardedAfterHalfASecondOfFlight) {
 
 TEST(PlayerCarryTest, WithoutACoopTheLastArrivalOpensThePortalAndLaterOnesAgain) {
     PlayScene s(0);
-    s.gm().StartGame();
+    s.Start();
     ASSERT_FALSE(s.gm().useCoop);
     ChannelCounter opened(s.player().OpenPortal);
     s.gm().processorMax = 2;

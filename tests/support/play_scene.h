@@ -39,6 +39,13 @@ public:
     PlayerController& player() { return *PlayerController::userPlayer; }
     LevelSO& level() { return *gm().CurrentLevel(); }
 
+    // What the start button does: play starts and the instruction closes (with the instruction
+    // still open, the level camera would show the portal first, freezing the game).
+    void Start() {
+        gm().StartGame();
+        gm().CloseInstruction();
+    }
+
     void Tick(float dt = 1.f / 60.f) { session_.runtime().Tick(dt); }
     void Run(float seconds, float dt = 1.f / 60.f) {
         for (float t = 0.f; t < seconds - 1e-6f; t += dt) Tick(dt);

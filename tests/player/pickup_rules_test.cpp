@@ -1,0 +1,134 @@
+// The player's power-up pick-up rules (one power-up at a time, the shield's grace second) and the
+// moving obstacle's load rule, through the real play scene.
+#include <gtest/gtest.h>
+
+#include "data/player_so.h"
+#include "platform/physics/collider.h"
+#include "support/channel_counter.h"
+#include "support/play_scene.h"
+
+namespace {
+
+// Volumes stand east of the field, clear of everything the level places.
+constexpr bb::Vector3 kAway{40.f, 0.f, -10.f};
+
+bb::GameObject* Volume(const std::string& tag, const bb::Vector3& at) {
+    bb::GameObject* go = bb::ActiveScene().CreateGameObject(tag);
+    go->SetTag(tag);
+    go->transform()->SetPosition(at);
+    auto* box = go->AddComponent<bb::BoxCollider>();
+    box->SetCenter({0.f, 0.5f, 0.f});
+    box->SetIsTrigger(true);
+    return go;
+}
+
+// Puts the player on the volume (or away) and lets a few physics steps run.
+void MoveTo(PlayScene& s, const bb::Vector3& at) {
+    s.player().transform()->SetPosition(at);
+    s.Run(0.05f);
+}
+
+enum class Holding { Nothing, Pan, Shield };
+
+struct PickUpCase {
+    const char* tag;
+    Holding holding;
+    bool taken;
+};
+
+class PickUpRule : public ::testing::TestWithParam<PickUpCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<PickUpCase>& info) {
+    static const char* const kHolding[] = {"Free", "PanHeld", "ShieldUp"};
+    return std::string(info.param.tag) + kHolding[static_cast<int>(info.param.holding)];
+}
+
+TEST_P(PickUpRule, APowerUpIsTakenOnlyWhileNoneIsHeld) {
+    const PickUpCase c = GetParam();
+    PlayScene s(0);
+    PlayerController& p = s.player();
+    if (c.holding == Holding::Pan) p.EquipPan();
+    if (c.holding == Holding::Shield) p.StartRoutine(p.ShieldCountDown(5.f));
+    const bool panBefore = p.hasFryingPan, shieldBefore = p.isShieldUp;
+    bb::Ref<bb::GameObject> pickUp = Volume(c.tag, {40.f, 0.f, 0.f});
+    ChannelCounter boosterShown(s.timer().OnPowerUp);
+    MoveTo(s, {40.f, 0.f, 0.f});
+
+    EXPECT_EQ(!pickUp, c.taken);
+    EXPECT_TRUE(p.HasPower);
+    const std::string tag = c.tag;
+    if (tag == "SpeedPowerUp") {
+        EXPECT_EQ(p.speed == 13.f, c.taken);
+    } else if (tag == "shield") {
+        EXPECT_EQ(p.isShieldUp, c.taken || shieldBefore);
+    } else {
+        EXPECT_EQ(p.hasFryingPan, c.taken || panBefore);
+    }
+    EXPECT_EQ(boosterShown.count(), c.taken && tag != "FryingPan" ? 1 : 0)
+        << "the level timer shows speed and shield boosts";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PickUpRule,
+    ::testing::Values(PickUpCase{"SpeedPowerUp", Holding::Nothing, true},
+                      PickUpCase{"shield", Holding::Nothing, true},
+                      PickUpCase{"FryingPan", Holding::Nothing, true},
+                      PickUpCase{"SpeedPowerUp", Holding::Pan, false},
+                      PickUpCase{"shield", Holding::Pan, false},
+                      PickUpCase{"FryingPan", Holding::Shield, false},
+                      PickUpCase{"SpeedPowerUp", Holding::Shield, false}),
+    CaseName);
+
+TEST(ShieldRuleTest, ShieldFreesHasPowerAtItsEndAndGuardsOneSecondMore) {
+    PlayScene s(0);
+    PlayerController& p = s.player();
+    const float shieldTime = p.player->shieldBoostTime;
+    const float health = p.currentHealth;
+    Volume("shield", {40.f, 0.f, 0.f});
+    Volume("spikes", {40.f, 0.f, 4.f});
+    bb::Ref<bb::GameObject> pan = Volume("FryingPan", {40.f, 0.f, 8.f});
+    MoveTo(s, {40.f, 0.f, 0.f});
+    ASSERT_TRUE(p.isShieldUp);
+    s.Run(shieldTime - 0.2f);
+    EXPECT_TRUE(p.HasPower);
+
+    s.Run(0.4f);  // the shield has ended: its grace second runs
+    EXPECT_FALSE(p.HasPower);
+    EXPECT_TRUE(p.isShieldUp);
+    MoveTo(s, {40.f, 0.f, 4.f});
+    EXPECT_FLOAT_EQ(p.currentHealth, health) << "spikes do not hurt in the grace second";
+    MoveTo(s, {40.f, 0.f, 8.f});
+    EXPECT_FALSE(pan) << "a new power-up can be taken in the grace second";
+    EXPECT_TRUE(p.hasFryingPan);
+
+    s.Run(1.f);
+    EXPECT_FALSE(p.isShieldUp);
+    MoveTo(s, kAway);
+    MoveTo(s, {40.f, 0.f, 4.f});
+    EXPECT_FLOAT_EQ(p.currentHealth, health - 1.f) << "after the grace the spikes hurt";
+}
+
+TEST(MovableObstacleRuleTest, HitTakesTwoFromTheLoadAndNeverHurts) {
+    struct Case {
+        int load, left;
+        bool shield;
+    };
+    PlayScene s(0);
+    PlayerController& p = s.player();
+    Volume("MovableObstacle", {40.f, 0.f, 0.f});
+    const float health = p.currentHealth;
+    for (const Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 0, false},
+                         Case{7, 5, false}, Case{7, 5, true}}) {
+        SCOPED_TRACE(c.load);
+        p.isShieldUp = c.shield;
+        p._deviceCapacity = c.load;
+        ChannelCounter hit(p.OnPlayerHit);
+        MoveTo(s, {40.f, 0.f, 0.f});
+        EXPECT_EQ(p._deviceCapacity, c.left);
+        EXPECT_EQ(hit.count(), 1);
+        EXPECT_FLOAT_EQ(p.currentHealth, health);
+        MoveTo(s, kAway);
+    }
+}
+
+}  // namespace
