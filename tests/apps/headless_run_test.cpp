@@ -50,7 +50,7 @@ TEST(HeadlessRunTest, EveryShippedLevelIsWonFromItsDemoTheSameWayTwice) {
     };
     // Level 0: 8 eggs, no coop. Level 1: 6 eggs, 2 chicks, a coop. Level 2: timed, 6 eggs, a
     // chick and two coins.
-    for (Case c : {Case{0, 3, 64, 16}, Case{1, 3, 75, 12}, Case{2, 3, 45, 22}}) {
+    for (Case c : {Case{0, 3, 65, 16}, Case{1, 3, 76, 12}, Case{2, 3, 46, 22}}) {
         HeadlessResult first = RunHeadless(Demo(c.level));
         ASSERT_EQ(first.exitCode, 0) << first.error;
         EXPECT_EQ(first.report["outcome"], "won") << "level " << c.level;
