@@ -1,5 +1,6 @@
 #include "creatures/spike_controller.h"
 
+#include "frontend/dev_mode.h"
 #include "platform/animation/animator.h"
 #include "platform/core/math.h"
 #include "platform/core/time.h"
@@ -10,7 +11,9 @@
 // ---- Spike ----------------------------------------------------------------------------------
 
 void Spike::Update() {
-    // Development keys on a hardware keyboard.
+    // Development keys on a hardware keyboard (the app's --dev switch).
+    if (!DevMode::enabled)
+        return;
     if (bb::Input::GetKeyDown(bb::Key::UpArrow))
         ShootSpikes();
     if (bb::Input::GetKeyDown(bb::Key::DownArrow))
@@ -39,11 +42,13 @@ void SpikeController::Start() {
 }
 
 void SpikeController::Update() {
-    // Development keys on a hardware keyboard.
-    if (bb::Input::GetKeyDown(bb::Key::UpArrow))
-        Activate();
-    if (bb::Input::GetKeyDown(bb::Key::DownArrow))
-        Deactivate();
+    // Development keys on a hardware keyboard (the app's --dev switch).
+    if (DevMode::enabled) {
+        if (bb::Input::GetKeyDown(bb::Key::UpArrow))
+            Activate();
+        if (bb::Input::GetKeyDown(bb::Key::DownArrow))
+            Deactivate();
+    }
 
     countTime -= bb::Time::deltaTime();
     if (countTime <= 0.f) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "creatures/spike_controller.h"
+#include "frontend/dev_mode.h"
 #include "frontend/game_types.h"
 #include "platform/animation/animator.h"
 #include "platform/content/asset_database.h"
@@ -147,9 +148,18 @@ TEST(SpikeTrapTest, ASpikeStepsOnlyFromTheOtherSideOfItsRestHeight) {
     }
 }
 
-TEST(SpikeTrapTest, TheArrowKeysRaiseAndLowerTheTrapAndItsSpikes) {
+TEST(SpikeTrapTest, InDevelopmentModeTheArrowKeysRaiseAndLowerTheTrapAndItsSpikes) {
     Trap t(100, 1);
     t.Tick(0.1f);
+    DevMode::enabled = false;
+    t.input.feed().PressKey(bb::Key::UpArrow);
+    t.Tick(0.1f);
+    t.input.feed().ReleaseKey(bb::Key::UpArrow);
+    t.Tick(0.1f);
+    EXPECT_FALSE(t.controller->spikeActive) << "development keys are off without --dev";
+    EXPECT_FLOAT_EQ(t.spike->transform()->localPosition().y, -2.5f);
+
+    DevMode::enabled = true;
     t.input.feed().PressKey(bb::Key::UpArrow);
     t.Tick(0.1f);
     EXPECT_TRUE(t.controller->spikeActive);
@@ -163,6 +173,7 @@ TEST(SpikeTrapTest, TheArrowKeysRaiseAndLowerTheTrapAndItsSpikes) {
     EXPECT_FALSE(t.controller->spikeActive);
     EXPECT_TRUE(t.anim->GetBool("isNotActive"));
     EXPECT_FLOAT_EQ(t.spike->transform()->localPosition().y, -2.5f);
+    DevMode::enabled = false;
 }
 
 // Counts the player's trigger contacts with spikes.
