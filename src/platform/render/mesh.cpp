@@ -241,7 +241,7 @@ std::optional<PrimitiveType> ParsePrimitiveType(std::string_view name) {
     return std::nullopt;
 }
 
-Bounds Bounds::Transformed(const Matrix4& m) const {
+MeshBounds MeshBounds::Transformed(const Matrix4& m) const {
     Vector3 centre = Vector3(m * Vector4(Center(), 1.f));
     Vector3 half = Size() * 0.5f;
     Vector3 extent(0.f);

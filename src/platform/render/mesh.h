@@ -35,20 +35,20 @@ struct MeshVertex {
 };
 
 // An axis-aligned box.
-struct Bounds {
+struct MeshBounds {
     Vector3 min{0.f};
     Vector3 max{0.f};
     Vector3 Center() const { return (min + max) * 0.5f; }
     Vector3 Size() const { return max - min; }
     // The bounds of this box after an affine transform.
-    Bounds Transformed(const Matrix4& m) const;
+    MeshBounds Transformed(const Matrix4& m) const;
 };
 
 // Triangles whose corners wind so that (v1 − v0) × (v2 − v0) points out of the shape.
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
-    Bounds bounds;
+    MeshBounds bounds;
 };
 
 // The shared mesh of a primitive (built on first use).

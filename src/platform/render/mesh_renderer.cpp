@@ -5,7 +5,7 @@
 
 namespace bb {
 
-Bounds MeshRenderer::WorldBounds() const {
+MeshBounds MeshRenderer::WorldBounds() const {
     return PrimitiveMesh(primitive_).bounds.Transformed(transform()->localToWorldMatrix());
 }
 

@@ -10,7 +10,7 @@ public:
     PrimitiveType primitive() const { return primitive_; }
     void SetPrimitive(PrimitiveType type) { primitive_ = type; }
 
-    Bounds WorldBounds() const override;
+    MeshBounds WorldBounds() const override;
     void Collect(FrameBuilder& frame) const override;
     void CopyFrom(const MeshRenderer& other);
 

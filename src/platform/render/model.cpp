@@ -205,7 +205,7 @@ ModelLoad ParseModel(std::string_view text, const std::string& file, std::string
         const ModelPart& p = model->parts[i];
         if (!p.drawn)
             continue;
-        Bounds b = PrimitiveMesh(p.shape).bounds.Transformed(pivots[i] *
+        MeshBounds b = PrimitiveMesh(p.shape).bounds.Transformed(pivots[i] *
                                                              glm::scale(Matrix4(1.f), p.scale));
         if (!any) {
             any = true;

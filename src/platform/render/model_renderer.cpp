@@ -93,19 +93,19 @@ bool ModelRenderer::Shown(int index) const {
     return true;
 }
 
-Bounds ModelRenderer::WorldBounds() const {
+MeshBounds ModelRenderer::WorldBounds() const {
     const Matrix4& world = transform()->localToWorldMatrix();
     if (!model_)
-        return Bounds{}.Transformed(world);
+        return MeshBounds{}.Transformed(world);
     thread_local std::vector<Matrix4> mats;
     PartMatrices(mats);
     const std::size_t n = pose_.size();
-    Bounds all;
+    MeshBounds all;
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
         if (!model_->parts[i].drawn || !Shown(static_cast<int>(i)))
             continue;
-        Bounds b = PrimitiveMesh(model_->parts[i].shape).bounds.Transformed(world * mats[n + i]);
+        MeshBounds b = PrimitiveMesh(model_->parts[i].shape).bounds.Transformed(world * mats[n + i]);
         if (!any) {
             all = b;
             any = true;
@@ -114,7 +114,7 @@ Bounds ModelRenderer::WorldBounds() const {
             all.max = glm::max(all.max, b.max);
         }
     }
-    return any ? all : Bounds{}.Transformed(world);
+    return any ? all : MeshBounds{}.Transformed(world);
 }
 
 void ModelRenderer::Collect(FrameBuilder& frame) const {

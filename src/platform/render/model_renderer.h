@@ -44,7 +44,7 @@ public:
     bool SetPartVisible(std::string_view partName, bool visible);  // hides its children too
     void ResetPose();
 
-    Bounds WorldBounds() const override;
+    MeshBounds WorldBounds() const override;
     void Collect(FrameBuilder& frame) const override;
     void CopyFrom(const ModelRenderer& other);
 

@@ -67,7 +67,7 @@ void FrameBuilder::Add(PrimitiveType mesh, const Matrix4& model, const Color& co
     if (color.a <= 0.001f)
         return;
     if (frame_.cull) {
-        const Bounds& b = PrimitiveMesh(mesh).bounds;
+        const MeshBounds& b = PrimitiveMesh(mesh).bounds;
         const float scale =
             std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                       glm::length(Vector3(model[2]))});
@@ -86,7 +86,7 @@ void FrameBuilder::Add(PrimitiveType mesh, const Matrix4& model, const Color& co
     frame_.transparent.push_back({mesh, depth, inst});
 }
 
-void FrameBuilder::AddShadow(const Bounds& b) {
+void FrameBuilder::AddShadow(const MeshBounds& b) {
     const float plane = settings_.shadowPlaneY;
     Vector3 centre = b.Center();
     // The ground itself, something sunk into it, or something flat lying on it.

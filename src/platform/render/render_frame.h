@@ -88,7 +88,7 @@ public:
 
     void Add(PrimitiveType mesh, const Matrix4& model, const Color& color, float glow);
     // A blob shadow under something occupying `worldBounds`.
-    void AddShadow(const Bounds& worldBounds);
+    void AddShadow(const MeshBounds& worldBounds);
 
     const RenderSettings& settings() const { return settings_; }
 

@@ -31,7 +31,7 @@ public:
     void SetCastShadow(bool value) { castShadow_ = value; }
 
     // The world-space box around what this renderer draws.
-    virtual Bounds WorldBounds() const = 0;
+    virtual MeshBounds WorldBounds() const = 0;
     // Adds this renderer's instances to the frame being built (called only when drawn).
     virtual void Collect(FrameBuilder& frame) const = 0;
 

@@ -47,11 +47,11 @@ TEST(PrimitiveMeshTest, NamesRoundTrip) {
 }
 
 TEST(BoundsTest, TransformedBoxEnclosesTheRotatedCorners) {
-    Bounds unit{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
+    MeshBounds unit{{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}};
     Matrix4 m = glm::translate(Matrix4(1.f), Vector3(1, 2, 3)) *
                 glm::mat4_cast(AngleAxis(45.f, vec3::up)) *
                 glm::scale(Matrix4(1.f), Vector3(2, 1, 1));
-    Bounds b = unit.Transformed(m);
+    MeshBounds b = unit.Transformed(m);
     // x extent: |cos45|·2·0.5 + |sin45|·1·0.5
     const float ex = 0.70710678f * 1.5f;
     EXPECT_NEAR(b.min.x, 1 - ex, 1e-5f);
