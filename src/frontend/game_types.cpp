@@ -1,5 +1,7 @@
 #include "frontend/game_types.h"
 
+#include "frontend/trigger_event.h"
+
 #include "creatures/chase_player.h"
 #include "creatures/chick_ai.h"
 #include "creatures/enemy_ai_tutorial.h"
@@ -64,6 +66,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterCamPosChange(r);
     RegisterMatchWidth(r);
     RegisterViewHelpers(r);
+    RegisterTriggerEvent(r);
     RegisterChickAI(r);
     RegisterSpikeController(r);
     RegisterEnemyAiTutorial(r);
