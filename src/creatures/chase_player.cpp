@@ -16,7 +16,8 @@ void ChasePlayer::Start() {
     // A fox placed from a level map cannot be given the player in its template; it takes the
     // play scene's player then.
     if (!Player) {
-        if (bb::GameObject* p = bb::FindGameObject("Player")) Player = p->transform();
+        if (bb::GameObject* p = bb::FindGameObject("Player"))
+            Player = p->transform();
     }
 }
 
@@ -27,7 +28,8 @@ void ChasePlayer::Update() {
             FindTarget();
             return;
         case State::chase:
-            if (!Player) return;
+            if (!Player)
+                return;
             destination = Player->position();
             t->LookAt(destination);
             if (bb::Distance(t->position(), destination) < kGiveUpDistance) {
@@ -47,7 +49,8 @@ void ChasePlayer::Update() {
 }
 
 void ChasePlayer::FindTarget() {
-    if (!Player) return;
+    if (!Player)
+        return;
     bb::Transform* t = transform();
     if (bb::Distance(t->position(), Player->position()) < kNoticeDistance) {
         state = State::chase;
@@ -58,7 +61,8 @@ void ChasePlayer::FindTarget() {
 }
 
 void ChasePlayer::SetRunning(bool running) {
-    if (FoxAnimation) FoxAnimation->SetBool("chase", running);
+    if (FoxAnimation)
+        FoxAnimation->SetBool("chase", running);
 }
 
 void RegisterChasePlayer(bb::TypeRegistry& r) {

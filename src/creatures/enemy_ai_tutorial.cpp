@@ -30,8 +30,12 @@ constexpr float kAttackPointChance = 0.4f;
 constexpr float kCoopSightRange = 100.f;
 constexpr float kDestroyDelay = 0.5f;
 
-GameManager* Level() { return GameManager::instance.get(); }
-PlayerController* User() { return PlayerController::userPlayer.get(); }
+GameManager* Level() {
+    return GameManager::instance.get();
+}
+PlayerController* User() {
+    return PlayerController::userPlayer.get();
+}
 
 }  // namespace
 
@@ -47,7 +51,8 @@ void EnemyAiTutorial::Awake() {
 void EnemyAiTutorial::Start() {
     GameManager* gm = Level();
     if (LevelSO* level = gm ? gm->CurrentLevel() : nullptr) {
-        if (agent) agent->speed = level->henSpeed;
+        if (agent)
+            agent->speed = level->henSpeed;
         sightRange = level->henSightRange;
         walkPointRange = level->henWalkPointRange;
     }
@@ -56,12 +61,15 @@ void EnemyAiTutorial::Start() {
 
 void EnemyAiTutorial::Update() {
     GameManager* gm = Level();
-    if (!gm) return;
+    if (!gm)
+        return;
     if (gm->gameWon) {
-        if (agent) agent->speed = 0.f;
+        if (agent)
+            agent->speed = 0.f;
         SetAnimatorBool("isDisabled", true);
     }
-    if (!gm->hasGamestarted) return;
+    if (!gm->hasGamestarted)
+        return;
     Sense();
     if (gm->gameCompleted) {
         // Pursuit: once the portal is open the hen follows the player whatever else holds.
@@ -70,9 +78,12 @@ void EnemyAiTutorial::Update() {
     }
     // Each test sees what the one before it changed: a patrol step that ends the cooldown lets
     // a chase or an attack start in the same frame.
-    if ((!playerInSightRange && !playerInAttackRange && !isDisabled) || !canAttack) Patroling();
-    if (playerInSightRange && !playerInAttackRange && canAttack && !isDisabled) ChasePlayer();
-    if (playerInAttackRange && playerInSightRange && canAttack && !isDisabled) AttackPlayer();
+    if ((!playerInSightRange && !playerInAttackRange && !isDisabled) || !canAttack)
+        Patroling();
+    if (playerInSightRange && !playerInAttackRange && canAttack && !isDisabled)
+        ChasePlayer();
+    if (playerInAttackRange && playerInSightRange && canAttack && !isDisabled)
+        AttackPlayer();
     ChangeColorState();
 }
 
@@ -90,11 +101,15 @@ void EnemyAiTutorial::Patroling() {
     isAttacking = false;
     isPatrolling = true;
     isChasing = false;
-    if (!walkPointSet) SearchWalkPoint();
-    if (walkPointSet && agent) agent->SetDestination(walkPoint);
+    if (!walkPointSet)
+        SearchWalkPoint();
+    if (walkPointSet && agent)
+        agent->SetDestination(walkPoint);
     SetAnimatorBool("chase", false);
-    if (bb::Distance(transform()->position(), walkPoint) < kArrivedDistance) walkPointSet = false;
-    if (bb::Time::time() - cooldownTime > kCooldownLength) canAttack = true;
+    if (bb::Distance(transform()->position(), walkPoint) < kArrivedDistance)
+        walkPointSet = false;
+    if (bb::Time::time() - cooldownTime > kCooldownLength)
+        canAttack = true;
 }
 
 void EnemyAiTutorial::SearchWalkPoint() {
@@ -122,14 +137,16 @@ void EnemyAiTutorial::ChasePlayer() {
             const int count = static_cast<int>(user->attackPoints.size());
             const bb::Ref<bb::Transform>& point =
                 user->attackPoints[static_cast<std::size_t>(bb::Random::Range(0, count))];
-            if (point) currentTransform = point;
+            if (point)
+                currentTransform = point;
         }
     }
     isChasing = true;
     ShowMood(1);
     isAttacking = false;
     isPatrolling = false;
-    if (agent && currentTransform) agent->SetDestination(currentTransform->position());
+    if (agent && currentTransform)
+        agent->SetDestination(currentTransform->position());
     SetAnimatorBool("chase", true);
     if (currentTransform &&
         bb::Distance(transform()->position(), currentTransform->position()) < kArrivedDistance)
@@ -150,8 +167,10 @@ void EnemyAiTutorial::AttackPlayer() {
         attackStartTime = now;
         startedAttack = true;
     }
-    if (agent) agent->SetDestination(transform()->position());
-    if (player) transform()->LookAt(player->position());
+    if (agent)
+        agent->SetDestination(transform()->position());
+    if (player)
+        transform()->LookAt(player->position());
     ShowMood(1);
     if (!alreadyAttacked) {
         alreadyAttacked = true;
@@ -159,7 +178,8 @@ void EnemyAiTutorial::AttackPlayer() {
         SetAnimatorBool("attack", true);
         bb::Ref<EnemyAiTutorial> self(this);
         bb::Timers::After(timeBetweenAttacks, [self] {
-            if (self) self->ResetAttack();
+            if (self)
+                self->ResetAttack();
         });
     }
     if (now - attackStartTime > kBurstLength) {
@@ -171,9 +191,12 @@ void EnemyAiTutorial::AttackPlayer() {
 
 void EnemyAiTutorial::ChangeColorState() {
     for (const bb::Ref<bb::Image>& light : colorState) {
-        if (!light) continue;
-        if (isPatrolling) light->gameObject()->SetActive(false);
-        if (isChasing) light->gameObject()->SetActive(true);
+        if (!light)
+            continue;
+        if (isPatrolling)
+            light->gameObject()->SetActive(false);
+        if (isChasing)
+            light->gameObject()->SetActive(true);
         if (isAttacking) {
             light->gameObject()->SetActive(true);
             light->color = bb::Color{1.f, 0.f, 0.f, 1.f};
@@ -186,13 +209,16 @@ void EnemyAiTutorial::ChangeColorState() {
 void EnemyAiTutorial::DisableChicken() {
     ShowMood(2);
     isDisabled = true;
-    if (dizzy) dizzy->Play();
+    if (dizzy)
+        dizzy->Play();
     SetAnimatorBool("isDisabled", true);
     // Two wake-ups: the pan's time and a fixed longest one; whichever ends first wakes the hen.
     PlayerController* user = User();
-    if (user && user->player) StartRoutine(_StartEnable(user->player->fryingPanBoostTime));
+    if (user && user->player)
+        StartRoutine(_StartEnable(user->player->fryingPanBoostTime));
     StartRoutine(_StartEnable(kLongestKnockOut));
-    if (auto* box = GetComponent<bb::BoxCollider>()) box->SetEnabled(false);
+    if (auto* box = GetComponent<bb::BoxCollider>())
+        box->SetEnabled(false);
 }
 
 bb::Routine EnemyAiTutorial::_StartEnable(float t) {
@@ -202,8 +228,10 @@ bb::Routine EnemyAiTutorial::_StartEnable(float t) {
 
 void EnemyAiTutorial::EnableChicken() {
     isDisabled = false;
-    if (auto* box = GetComponent<bb::BoxCollider>()) box->SetEnabled(true);
-    if (dizzy) dizzy->Stop();
+    if (auto* box = GetComponent<bb::BoxCollider>())
+        box->SetEnabled(true);
+    if (dizzy)
+        dizzy->Stop();
     SetAnimatorBool("isDisabled", false);
     ShowMood(0);
 }
@@ -211,11 +239,13 @@ void EnemyAiTutorial::EnableChicken() {
 // ---- Bound by designers -----------------------------------------------------------------------
 
 void EnemyAiTutorial::EnterCoop() {
-    if (agent && coop) agent->SetDestination(coop->position());
+    if (agent && coop)
+        agent->SetDestination(coop->position());
     sightRange = kCoopSightRange;
     SetAnimatorBool("chase", true);
     bb::Log::Info("Going to coop");
-    if (coopInRange) bb::Destroy(gameObject());
+    if (coopInRange)
+        bb::Destroy(gameObject());
 }
 
 void EnemyAiTutorial::TakeDamage(int damage) {
@@ -223,24 +253,31 @@ void EnemyAiTutorial::TakeDamage(int damage) {
     if (health <= 0.f) {
         bb::Ref<EnemyAiTutorial> self(this);
         bb::Timers::After(kDestroyDelay, [self] {
-            if (self) self->DestroyEnemy();
+            if (self)
+                self->DestroyEnemy();
         });
     }
 }
 
-void EnemyAiTutorial::ResetAttack() { alreadyAttacked = false; }
+void EnemyAiTutorial::ResetAttack() {
+    alreadyAttacked = false;
+}
 
-void EnemyAiTutorial::DestroyEnemy() { bb::Destroy(gameObject()); }
+void EnemyAiTutorial::DestroyEnemy() {
+    bb::Destroy(gameObject());
+}
 
 // ---- Helpers ----------------------------------------------------------------------------------
 
 void EnemyAiTutorial::ShowMood(std::size_t index) {
     // A mood list shorter than the three moods leaves the icon as it is.
-    if (alertSytem && index < moodImages.size()) alertSytem->SetSprite(moodImages[index]);
+    if (alertSytem && index < moodImages.size())
+        alertSytem->SetSprite(moodImages[index]);
 }
 
 void EnemyAiTutorial::SetAnimatorBool(const char* name, bool value) {
-    if (enemyAnimation) enemyAnimation->SetBool(name, value);
+    if (enemyAnimation)
+        enemyAnimation->SetBool(name, value);
 }
 
 void RegisterEnemyAiTutorial(bb::TypeRegistry& r) {

@@ -1,4 +1,5 @@
-// EnemyAiTutorial: the mother hen — patrols the field, chases and pecks the player, can be knocked out.
+// EnemyAiTutorial: the mother hen — patrols the field, chases and pecks the player, can be knocked
+// out.
 #pragma once
 
 #include <vector>
@@ -32,7 +33,7 @@ private:
     bb::Ref<bb::ParticleEffect> dizzy;
 
 public:
-    bb::Ref<bb::Image> alertSytem;  // the mood icon
+    bb::Ref<bb::Image> alertSytem;        // the mood icon
     std::vector<bb::Sprite*> moodImages;  // 0 calm, 1 alarmed, 2 knocked out
     bb::LayerMask whatIsGround = bb::LayerMask::Nothing();
     bb::LayerMask whatIsPlayer = bb::LayerMask::Nothing();
@@ -68,7 +69,7 @@ public:
     bool isPatrolling = false;
     bool isChasing = false;
     bool isAttacking = false;
-    bool isDisabled = false;  // knocked out; read by the player's contact rules
+    bool isDisabled = false;                     // knocked out; read by the player's contact rules
     std::vector<bb::Ref<bb::Image>> colorState;  // the state lights
 
     // Lifecycle.

@@ -11,7 +11,7 @@
 
 namespace {
 constexpr float kStep = 0.08f;        // units per frame, whatever the frame's length
-constexpr float kHomeDistance = 2.f;   // close enough to count as home
+constexpr float kHomeDistance = 2.f;  // close enough to count as home
 
 bool LevelWon() {
     GameManager* gm = GameManager::instance.get();
@@ -26,24 +26,30 @@ void MoveToFinish::Start() {
 }
 
 void MoveToFinish::Update() {
-    if (!LevelWon()) return;
-    if (thisEnemy) thisEnemy->SetEnabled(false);
+    if (!LevelWon())
+        return;
+    if (thisEnemy)
+        thisEnemy->SetEnabled(false);
     // The walk home is a straight line; the navigation agent would pull the hen back onto its
     // own path, so it sits out.
     if (auto* agent = GetComponent<bb::NavAgent>(); agent && agent->enabled())
         agent->SetEnabled(false);
-    if (!henLocation) return;
+    if (!henLocation)
+        return;
     bb::Transform* t = transform();
     const bb::Vector3 home = henLocation->position();
     t->LookAt(home);
     t->SetPosition(bb::MoveTowards(t->position(), home, kStep));
-    if (bb::Distance(t->position(), home) < kHomeDistance) bb::Destroy(gameObject());
+    if (bb::Distance(t->position(), home) < kHomeDistance)
+        bb::Destroy(gameObject());
 }
 
 void MoveToFinish::OnTriggerEnter(bb::Collider& other) {
     // Only on the way home: during play the hen may run through the coop after the player.
-    if (!LevelWon()) return;
-    if (other.gameObject()->CompareTag("HenCoop")) bb::Destroy(gameObject());
+    if (!LevelWon())
+        return;
+    if (other.gameObject()->CompareTag("HenCoop"))
+        bb::Destroy(gameObject());
 }
 
 void RegisterMoveToFinish(bb::TypeRegistry& r) {

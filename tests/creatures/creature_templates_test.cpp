@@ -27,7 +27,8 @@ protected:
         rt.DestroyImmediate(hen->gameObject());  // the hen comes from the template here
         hen = nullptr;
         ground->AddComponent<bb::NavGround>()->size = {kFieldSize + 4.f, 1.f, kFieldSize + 4.f};
-        surface = bb::ActiveScene().CreateGameObject("Surface")->AddComponent<bb::NavigationSurface>();
+        surface =
+            bb::ActiveScene().CreateGameObject("Surface")->AddComponent<bb::NavigationSurface>();
         surface->agentRadius = 0.4f;
         EXPECT_TRUE(surface->BuildNavMesh());
     }
@@ -38,7 +39,8 @@ protected:
     bb::GameObject* Place(const char* name, const bb::Vector3& at) {
         bb::Result<bb::Template*> t = db->LoadTemplate(name);
         EXPECT_TRUE(t) << t.error();
-        if (!t) return nullptr;
+        if (!t)
+            return nullptr;
         const bb::GameObject* proto = t.value()->root();
         return t.value()->Instantiate({at.x, proto->transform()->position().y, at.z},
                                       proto->transform()->rotation());

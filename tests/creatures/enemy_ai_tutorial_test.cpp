@@ -111,7 +111,8 @@ TEST_F(Hen, AboutFourChasesInTenStartAtAnAttackPoint) {
         hen->isChasing = false;
         hen->ChasePlayer();
         for (std::size_t k = 0; k < attackPoints.size(); ++k)
-            if (hen->currentTransform == attackPoints[k]) ++perPoint[k], ++atPoints;
+            if (hen->currentTransform == attackPoints[k])
+                ++perPoint[k], ++atPoints;
     }
     EXPECT_NEAR(static_cast<double>(atPoints) / chases, 0.4, 0.03);
     for (int n : perPoint) EXPECT_GT(n, chases / 20) << "every attack point is used";
@@ -226,8 +227,9 @@ TEST_F(Hen, OnceTheLevelIsCompletedItPursuesThePlayerEvenKnockedOutAndNeverPecks
         EXPECT_FALSE(anim->GetBool("attack"));
         EXPECT_EQ(agent->destination(), hen->currentTransform->position());
     }
-    for (bb::Image* light : lights) EXPECT_FALSE(light->gameObject()->activeSelf())
-        << "the lights are not refreshed in pursuit";
+    for (bb::Image* light : lights)
+        EXPECT_FALSE(light->gameObject()->activeSelf())
+            << "the lights are not refreshed in pursuit";
 }
 
 TEST_F(Hen, KnockOutShowsTheDizzyHenWithItsColliderOff) {
@@ -294,7 +296,8 @@ TEST_F(Hen, DamageThatLeavesNoHealthDestroysTheHenHalfASecondLater) {
     };
     for (Case c : {Case{3.f, 3, true}, Case{3.f, 5, true}, Case{3.f, 2, false}}) {
         SCOPED_TRACE(::testing::Message() << c.health << " - " << c.damage);
-        if (!hen) hen = MakeHen({10, 0, 10});
+        if (!hen)
+            hen = MakeHen({10, 0, 10});
         hen->health = c.health;
         bb::Ref<bb::GameObject> go(hen->gameObject());
         hen->TakeDamage(c.damage);
@@ -303,7 +306,8 @@ TEST_F(Hen, DamageThatLeavesNoHealthDestroysTheHenHalfASecondLater) {
         EXPECT_TRUE(go);
         Run(0.1f);
         EXPECT_EQ(!go, c.destroyed);
-        if (!go) hen = nullptr;
+        if (!go)
+            hen = nullptr;
     }
 }
 

@@ -44,10 +44,13 @@ TEST_F(HenContact, PanShieldAndBushDecideWhatATouchDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (hen->isDisabled) hen->EnableChicken();
-        if (c.henOut) hen->DisableChicken();
+        if (hen->isDisabled)
+            hen->EnableChicken();
+        if (c.henOut)
+            hen->DisableChicken();
         pc->HasPower = pc->hasFryingPan = false;
-        if (c.pan) GivePan();
+        if (c.pan)
+            GivePan();
         pc->isShieldUp = c.shield;
         pc->isHidden = c.hidden;
         gm->hasGamestarted = c.running;

@@ -89,7 +89,8 @@ protected:
         pc->peckPower = 1.f;
         const bb::Vector3 sides[] = {{0, 0, 2.2f}, {0, 0, -2.2f}, {-2.2f, 0, 0}, {2.2f, 0, 0}};
         for (const bb::Vector3& side : sides) {
-            bb::GameObject* point = bb::ActiveScene().CreateGameObject("AttackPoint", p->transform());
+            bb::GameObject* point =
+                bb::ActiveScene().CreateGameObject("AttackPoint", p->transform());
             point->transform()->SetLocalPosition(side);
             attackPoints.push_back(point->transform());
             pc->attackPoints.push_back(point->transform());
@@ -155,7 +156,8 @@ protected:
         const int frames = static_cast<int>(seconds / kFrame + 0.5f);
         for (int i = 0; i < frames; ++i) {
             Frame();
-            if (each) each();
+            if (each)
+                each();
         }
     }
     // Ticks until `done` holds (checked after each frame); the game time then, or −1.
@@ -163,7 +165,8 @@ protected:
         const int frames = static_cast<int>(maxSeconds / kFrame + 0.5f);
         for (int i = 0; i < frames; ++i) {
             Frame();
-            if (done()) return bb::Time::time();
+            if (done())
+                return bb::Time::time();
         }
         return -1.f;
     }

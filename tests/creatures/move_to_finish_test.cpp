@@ -88,7 +88,8 @@ TEST_F(HenHome, TouchingTheCoopOnTheWayHomeRemovesTheHenAtOnce) {
     float touchedAt = -1.f;
     for (int i = 0; i < 60 && henObject; ++i) {
         Frame();
-        if (henObject) touchedAt = hen->transform()->position().x;
+        if (henObject)
+            touchedAt = hen->transform()->position().x;
     }
     EXPECT_FALSE(henObject);
     EXPECT_GT(touchedAt, 13.3f);
