@@ -4,6 +4,7 @@
 
 #include "apps/brambleby/game_session.h"
 #include "apps/brambleby/input_script.h"
+#include "autoplay/autoplay_bot.h"
 #include "data/currency_so.h"
 #include "data/level_so.h"
 #include "data/persistent_keys.h"
@@ -54,6 +55,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     HeadlessResult result;
     // Everything that can be wrong with the caller's files is checked before the store opens.
     std::optional<InputScript> script;
+    if (o.autoplay && o.inputFile) return {2, "--autoplay and --input cannot be used together", {}};
     if (o.inputFile) {
         bb::Result<InputScript> s = InputScript::Load(*o.inputFile);
         if (!s) return {2, s.error(), {}};
@@ -91,6 +93,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     if (replacement && !replacer.done())
         return {2, "--level " + std::to_string(o.level) + " is not in the level list", {}};
     const int coinsBefore = gm->playerCoins ? gm->playerCoins->playerCurrency : 0;
+    std::optional<AutoplayBot> bot;
+    if (o.autoplay) bot.emplace(o.seed);
 
     std::int64_t frames = 1;
     double now = kFrame;
@@ -100,6 +104,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     std::string outcome = "timeout";
     while (frames < maxFrames) {
         if (script) script->ApplyDue(now, rt, session.input());
+        if (bot) bot->Act(rt, kFrame);
         rt.Tick(kFrame);
         ++frames;
         now += kFrame;

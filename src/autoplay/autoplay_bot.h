@@ -1,0 +1,136 @@
+// AutoplayBot: plays a level through the on-screen joystick and the start button, as a person would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "autoplay/field_grid.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+
+namespace bb {
+class Runtime;
+class Collider;
+class Joystick;
+}  // namespace bb
+
+// What the bot has been doing, for reports and tests.
+struct AutoplayStats {
+    int plans = 0;         // routes planned
+    int scans = 0;         // looks over the whole scene
+    int unstick = 0;       // times it found itself stuck and stepped aside
+    int hides = 0;         // times it went for a bush with a hen after it
+    int panSwings = 0;     // times it went for a hen with the frying pan
+    bool pressedStart = false;
+    std::string lastGoal;  // what it went for last ("egg", "coop", "portal" ...)
+};
+
+// Call Act once per frame, before the frame is ticked. The bot only looks at the scene (tags,
+// positions, colliders, the level controller's and the player's public state, the HUD timer) and
+// only acts through the joystick's axes and a click on the start button.
+//
+// Each frame it: presses start once play can begin; looks over the scene every half second
+// (eggs "coin", coins "money", chicks "chick", the coop "HenCoop", the portal's gate "Portal",
+// hens "Enemy", spikes "spikes", movers "MovableObstacle", rocks "Obstacles", slime, water,
+// bushes, solid walls, power-ups); replans every tenth of a second over a grid of the field
+// (walls and rocks walled off, slime and water dearer, creatures and raised spikes dangerous);
+// and steers along the route. Goals, in order of need: hide in a bush or swing the pan when a hen
+// comes for it, the nearest egg, coin, chick or worthwhile power-up, the coop until the load is
+// empty, and the portal once its gate is open.
+class AutoplayBot {
+public:
+    explicit AutoplayBot(std::uint64_t seed);
+
+    void Act(bb::Runtime& runtime, float frameTime);
+    const AutoplayStats& stats() const { return stats_; }
+
+    // The path of the start button it presses.
+    static constexpr const char* kStartButton = "Canvas/StartPanel/StartButton";
+
+private:
+    enum class Kind {
+        Egg,
+        Coin,
+        Chick,
+        PowerUp,
+        Coop,
+        Portal,
+        Hen,
+        Spikes,
+        Mover,
+        Deadly,
+        Slime,
+        Water,
+        Bush,
+        Wall,
+    };
+    struct Thing {
+        Kind kind;
+        std::string tag;
+        bb::Ref<bb::GameObject> object;
+        bb::Ref<bb::Collider> collider;
+        // Tracking of moving things.
+        bb::Vector3 lastPosition{0.f};
+        bb::Vector3 velocity{0.f};
+        // Spike traps: when they were last seen rising, and their period once seen twice.
+        bool raised = false;
+        double roseAt = -1.0;
+        double period = 0.0;
+    };
+    enum class Goal { None, Collect, Hide, Hunt, Unload, Portal, Wait };
+
+    double Now() const { return clock_; }
+    void Scan(bb::Runtime& runtime);
+    void Track(float frameTime);
+    void BuildStatic();
+    void BuildDanger(const Thing* hunted);
+    void Plan();
+    void Steer();
+    void SetStick(float x, float z);
+    bool Usable(const Thing& t) const;
+    bb::Vector3 PositionOf(const Thing& t) const;
+    bool HenThreat(const Thing& hen) const;
+    // Seconds the remaining eggs, the coop and the portal still need (a rough walk).
+    float TimeStillNeeded() const;
+    std::uint32_t NextRandom();
+    float RandomRange(float lo, float hi);
+
+    std::uint64_t rng_;
+    double clock_ = 0.0;
+    double startAt_ = 0.0;  // reaction time before pressing start
+    double nextScan_ = 0.0;
+    double nextPlan_ = 0.0;
+    bool started_ = false;
+
+    bb::Ref<bb::GameObject> player_;
+    std::vector<bb::Ref<bb::Joystick>> sticks_;
+    std::vector<Thing> things_;
+    bool haveHens_ = false;
+    bool haveSpikes_ = false;
+    FieldGrid grid_;
+    GroundRect fieldArea_;
+    float cellWidth_ = 2.f;
+    std::uint64_t staticSignature_ = 0;
+
+    // The plan being followed.
+    Goal goal_ = Goal::None;
+    int goalThing_ = -1;  // index in things_
+    bb::Vector3 goalPoint_{0.f};
+    std::vector<bb::Vector3> route_;
+    size_t routeAt_ = 0;
+    bool standStill_ = false;
+
+    // Getting unstuck.
+    bb::Vector3 lastCheckPos_{0.f};
+    double lastCheckAt_ = 0.0;
+    double sidestepUntil_ = -1.0;
+    bb::Vector3 sidestep_{0.f};
+    double hideSince_ = -1.0;
+    double coopSince_ = -1.0;
+    double leaveCoopUntil_ = -1.0;
+    float stickX_ = 0.f, stickZ_ = 0.f;
+
+    AutoplayStats stats_;
+};
