@@ -7,13 +7,15 @@
 #include "platform/core/runtime.h"
 #include "platform/core/transform.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/navigation/navigation_system.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/routines/timer_service.h"
 
 namespace {
-constexpr float kArrived = 1.f;    // a wander target this close counts as reached
-constexpr float kGroundRay = 2.f;  // how far below a wander target ground must be
+constexpr float kArrived = 1.f;     // a wander target this close counts as reached
+constexpr float kGroundRay = 2.f;   // how far below a wander target ground must be
+constexpr float kReachable = 0.5f;  // how near to a target the path to it must end
 }  // namespace
 
 void ChickAI::Awake() {
@@ -93,8 +95,26 @@ void ChickAI::SearchWalkPoint() {
     walkPoint = bb::Vector3(x, here.y, z);
 
     // Only a point with ground under it is taken; otherwise the next patrol step draws again.
-    if (bb::Physics::Raycast(walkPoint, -transform()->up(), kGroundRay, whatIsGround))
-        walkPointSet = true;
+    if (!bb::Physics::Raycast(walkPoint, -transform()->up(), kGroundRay, whatIsGround))
+        return;
+    // The same goes for a point the chick cannot walk up to (inside a fence, or beyond one): it
+    // would never come within reach of it and would stand against the fence for good.
+    if (!CanWalkTo(walkPoint))
+        return;
+    walkPointSet = true;
+}
+
+bool ChickAI::CanWalkTo(const bb::Vector3& point) const {
+    auto* nav = bb::Runtime::Current().GetSystem<bb::NavigationSystem>();
+    // Without a surface under the chick there is nothing to judge by.
+    if (!nav || !nav->hasNavMesh() || !agent || !agent->isOnNavMesh())
+        return true;
+    const bb::NavPath path = nav->CalculatePath(transform()->position(), point);
+    if (path.status != bb::NavPathStatus::Complete || path.corners.empty())
+        return false;
+    const bb::Vector3 end = path.corners.back();
+    return bb::Distance(bb::Vector3(end.x, 0.f, end.z), bb::Vector3(point.x, 0.f, point.z)) <
+           kReachable;
 }
 
 void ChickAI::RunAway() {

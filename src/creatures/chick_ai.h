@@ -53,6 +53,9 @@ public:
     bool isFreezeLatched() const { return alreadyAttacked; }
 
 private:
+    // Whether the chick's surface path reaches the point (true when there is no surface to ask).
+    bool CanWalkTo(const bb::Vector3& point) const;
+
     bool walkPointSet = false;     // a wander target is chosen and stands on ground
     bool alreadyAttacked = false;  // the freeze reaction fired; its reset is pending
 };

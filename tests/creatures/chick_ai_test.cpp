@@ -99,6 +99,42 @@ TEST(ChickAITest, AWanderTargetCountsOnlyWithGroundUnderIt) {
     }
 }
 
+TEST(ChickAITest, TargetsItCannotWalkToAreDrawnAgainSoAPennedChickKeepsWandering) {
+    // A pen of walls on a wide field: targets inside a wall or out in the field beyond it would
+    // leave the chick pressed against the wall for good, so they count as not found.
+    Farm f;
+    f.level.chickWalkpointRange = 5.f;
+    f.Ground({0, 0, 0}, {30, 1, 30});
+    for (float side : {-5.f, 5.f}) {
+        f.Wall({side, 0, 0}, {2, 2, 12});
+        f.Wall({0, 0, side}, {12, 2, 2});
+    }
+    f.BuildSurface();
+    ChickAI* chick = f.Chick({3, 0, 3});
+    f.MovePlayer({-100, 0, -100});
+    f.Tick();
+    f.gm->StartGame();
+    int targets = 0;
+    float lastNew = 0.f;
+    Vector3 last = chick->walkPoint;
+    for (int i = 0; i < 60 * 40; ++i) {
+        f.Tick();
+        if (chick->walkPoint == last)
+            continue;
+        last = chick->walkPoint;
+        if (!chick->hasWalkPoint())
+            continue;  // drawn but not taken
+        ++targets;
+        lastNew = static_cast<float>(i) * Farm::kFrame;
+        ASSERT_LT(std::abs(last.x), 4.f)
+            << "taken target outside the pen: " << last.x << "," << last.z;
+        ASSERT_LT(std::abs(last.z), 4.f)
+            << "taken target outside the pen: " << last.x << "," << last.z;
+    }
+    EXPECT_GT(targets, 10);
+    EXPECT_GT(lastNew, 35.f) << "it still wanders after half a minute";
+}
+
 // What a chick did in one decision step.
 enum class Did { Wander, Flee, Freeze, Nothing };
 

@@ -75,6 +75,13 @@ public:
         go->AddComponent<bb::NavGround>()->size = {size.x, 1.f, size.z};
         return go;
     }
+    // A wall standing on the ground, carved out of the walkable surface.
+    bb::GameObject* Wall(const bb::Vector3& center, const bb::Vector3& size) {
+        bb::GameObject* go = Scene().CreateGameObject("Wall");
+        go->transform()->SetPosition({center.x, size.y * 0.5f, center.z});
+        go->AddComponent<bb::NavObstacle>()->size = size;
+        return go;
+    }
     void BuildSurface() {
         auto* surface = Scene().CreateGameObject("Surface")->AddComponent<bb::NavigationSurface>();
         surface->agentRadius = 0.3f;
