@@ -11,6 +11,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/navigation/navigation_system.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/reflect/type_registry.h"
@@ -21,11 +22,12 @@
 
 namespace {
 
-constexpr float kArrivedDistance = 1.f;   // a patrol point or an attack point counts as reached
-constexpr float kBurstLength = 0.5f;      // seconds an attack burst lasts
-constexpr float kCooldownLength = 5.f;    // seconds of patrol after a burst
-constexpr float kWalkPointRay = 2.f;      // how far below a patrol point the ground may lie
-constexpr float kLongestKnockOut = 10.f;  // the hen always wakes within this many seconds
+constexpr float kArrivedDistance = 1.f;      // a patrol point or an attack point counts as reached
+constexpr float kBurstLength = 0.5f;         // seconds an attack burst lasts
+constexpr float kCooldownLength = 5.f;       // seconds of patrol after a burst
+constexpr float kWalkPointRay = 2.f;         // how far below a patrol point the ground may lie
+constexpr float kWalkPointToSurface = 0.5f;  // how far from the walkable surface it may lie
+constexpr float kLongestKnockOut = 10.f;     // the hen always wakes within this many seconds
 constexpr float kAttackPointChance = 0.4f;
 constexpr float kCoopSightRange = 100.f;
 constexpr float kDestroyDelay = 0.5f;
@@ -120,8 +122,17 @@ void EnemyAiTutorial::SearchWalkPoint() {
     const float x = bb::Random::Range(1.f, b);
     const float z = bb::Random::Range(1.f, l);
     walkPoint = bb::Vector3(x, transform()->position().y, z);
-    if (bb::Physics::Raycast(walkPoint, -transform()->up(), kWalkPointRay, whatIsGround))
-        walkPointSet = true;
+    if (!bb::Physics::Raycast(walkPoint, -transform()->up(), kWalkPointRay, whatIsGround))
+        return;
+    // The ground runs on under fences and rocks, but the walkable surface is cut away round
+    // them: a point there could never be reached within a unit, and the hen would stand at the
+    // edge for good. Such a point counts as off the ground and is drawn again.
+    bb::NavigationSystem* navigation = bb::Runtime::Current().GetSystem<bb::NavigationSystem>();
+    bb::Vector3 onSurface;
+    if (navigation && navigation->hasNavMesh() &&
+        !navigation->SamplePosition(walkPoint, kWalkPointToSurface, onSurface))
+        return;
+    walkPointSet = true;
 }
 
 void EnemyAiTutorial::ChasePlayer() {

@@ -3,6 +3,7 @@
 // its animator shows each of these; after a win it walks home; the fox runs at the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "creatures/chase_player.h"
@@ -99,6 +100,32 @@ TEST_F(CreatureTemplates, TheHenRunsToThePlayerPecksOnTouchAndIsKnockedOutByTheP
     EXPECT_NEAR(woke - knocked, playerData.fryingPanBoostTime, 2 * kFrame);
     Frame();
     EXPECT_FALSE(model->IsInState("Dizzy"));
+}
+
+TEST_F(CreatureTemplates, APatrollingHenNeverStandsAtTheEdgeOfARockForGood) {
+    // A rock over a third of the field, cut out of the walkable surface (but not of the ground).
+    bb::GameObject* rock = Make("Rock", {17, 0.75f, 10});
+    rock->AddComponent<bb::NavObstacle>()->size = {6, 1.5f, 24};
+    ASSERT_TRUE(surface->BuildNavMesh());
+    bb::GameObject* go = Place("hen", {4, 0, 10});
+    auto* h = go->GetComponent<EnemyAiTutorial>();
+    pc->transform()->SetPosition({100, 0, 100});  // far out of sight
+    StartLevel();
+    int points = 0;
+    float held = 0.f, longest = 0.f;
+    bb::Vector3 last = h->walkPoint;
+    Run(90.f, [&] {
+        if (h->walkPoint != last) {
+            ++points;
+            held = 0.f;
+            last = h->walkPoint;
+        }
+        held += kFrame;
+        longest = std::max(longest, held);
+    });
+    EXPECT_TRUE(h->isPatrolling);
+    EXPECT_GE(points, 8);
+    EXPECT_LT(longest, 12.f) << "a point it cannot reach would hold it for the rest of the level";
 }
 
 TEST_F(CreatureTemplates, AfterTheWinTheHenWalksToItsHomeSpotAndIsGone) {
