@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr float kArrivedDistance = 1.f;      // a patrol point or an attack point counts as reached
-constexpr float kBurstLength = 0.5f;         // seconds an attack burst lasts
-constexpr float kCooldownLength = 5.f;       // seconds of patrol after a burst
-constexpr float kWalkPointRay = 2.f;         // how far below a patrol point the ground may lie
-constexpr float kWalkPointToSurface = 0.5f;  // how far from the walkable surface it may lie
-constexpr float kLongestKnockOut = 10.f;     // the hen always wakes within this many seconds
+constexpr float kArrivedDistance = 1.f;   // a patrol point or an attack point counts as reached
+constexpr float kBurstLength = 0.5f;      // seconds an attack burst lasts
+constexpr float kCooldownLength = 5.f;    // seconds of patrol after a burst
+constexpr float kWalkPointRay = 2.f;      // how far below a patrol point the ground may lie
+constexpr float kNearSurface = 0.5f;      // how far from the walkable surface a target may lie
+constexpr float kLongestKnockOut = 10.f;  // the hen always wakes within this many seconds
 constexpr float kAttackPointChance = 0.4f;
 constexpr float kCoopSightRange = 100.f;
 constexpr float kDestroyDelay = 0.5f;
@@ -37,6 +37,16 @@ GameManager* Level() {
 }
 PlayerController* User() {
     return PlayerController::userPlayer.get();
+}
+
+// Whether a point lies where the walkable surface is cut away round a fence or a rock, so that
+// the hen could never come within a unit of it (and would stand at the edge for good). False
+// while no surface is built.
+bool OffTheWalkableSurface(const bb::Vector3& point) {
+    bb::NavigationSystem* navigation = bb::Runtime::Current().GetSystem<bb::NavigationSystem>();
+    bb::Vector3 onSurface;
+    return navigation && navigation->hasNavMesh() &&
+           !navigation->SamplePosition(point, kNearSurface, onSurface);
 }
 
 }  // namespace
@@ -124,13 +134,9 @@ void EnemyAiTutorial::SearchWalkPoint() {
     walkPoint = bb::Vector3(x, transform()->position().y, z);
     if (!bb::Physics::Raycast(walkPoint, -transform()->up(), kWalkPointRay, whatIsGround))
         return;
-    // The ground runs on under fences and rocks, but the walkable surface is cut away round
-    // them: a point there could never be reached within a unit, and the hen would stand at the
-    // edge for good. Such a point counts as off the ground and is drawn again.
-    bb::NavigationSystem* navigation = bb::Runtime::Current().GetSystem<bb::NavigationSystem>();
-    bb::Vector3 onSurface;
-    if (navigation && navigation->hasNavMesh() &&
-        !navigation->SamplePosition(walkPoint, kWalkPointToSurface, onSurface))
+    // The ground runs on under fences and rocks; a point there counts as off the ground and is
+    // drawn again.
+    if (OffTheWalkableSurface(walkPoint))
         return;
     walkPointSet = true;
 }
@@ -156,6 +162,11 @@ void EnemyAiTutorial::ChasePlayer() {
     ShowMood(1);
     isAttacking = false;
     isPatrolling = false;
+    // An attack point inside a fence or rock cell (the player stands beside one) could never be
+    // reached within a unit: the hen goes for the player instead.
+    if (currentTransform && currentTransform != player &&
+        OffTheWalkableSurface(currentTransform->position()))
+        currentTransform = player;
     if (agent && currentTransform)
         agent->SetDestination(currentTransform->position());
     SetAnimatorBool("chase", true);

@@ -128,6 +128,32 @@ TEST_F(CreatureTemplates, APatrollingHenNeverStandsAtTheEdgeOfARockForGood) {
     EXPECT_LT(longest, 12.f) << "a point it cannot reach would hold it for the rest of the level";
 }
 
+TEST_F(CreatureTemplates, AnAttackPointInsideARockGivesWayToThePlayer) {
+    // The player stands beside a rock; its right-hand attack point lies inside it.
+    bb::GameObject* rock = Make("Rock", {14, 0.75f, 10});
+    rock->AddComponent<bb::NavObstacle>()->size = {2, 1.5f, 2};
+    ASSERT_TRUE(surface->BuildNavMesh());
+    pc->transform()->SetPosition({12, 0, 10});
+    physics.SyncTransforms();
+    bb::GameObject* go = Place("hen", {12, 0, 4});
+    auto* h = go->GetComponent<EnemyAiTutorial>();
+    Frame();
+    struct Case {
+        int point;  // front, back, left, right
+        bool kept;
+    };
+    for (Case c : {Case{2, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.point);
+        h->isChasing = true;
+        h->currentTransform = attackPoints[static_cast<std::size_t>(c.point)];
+        h->ChasePlayer();
+        EXPECT_EQ(h->currentTransform == attackPoints[static_cast<std::size_t>(c.point)], c.kept);
+    }
+    StartLevel();
+    ASSERT_GT(RunUntil([&] { return pc->currentHealth < 3.f; }, 6.f), 0.f)
+        << "the hen reaches the player and pecks";
+}
+
 TEST_F(CreatureTemplates, AfterTheWinTheHenWalksToItsHomeSpotAndIsGone) {
     bb::GameObject* go = Place("hen", {4, 0, 10});
     bb::GameObject* spot = Place("hen_home", {16, 0, 10});
