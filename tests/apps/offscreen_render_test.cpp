@@ -6,6 +6,7 @@
 #include "platform/render/bitmap.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/button.h"
 #include "support/play_scene.h"
 
 namespace {
@@ -21,7 +22,9 @@ bb::Color Hex(unsigned rgb) {
 
 TEST(OffscreenRenderTest, LevelZeroShowsThePlayerAtItsProjectedPosition) {
     PlayScene s(0);
-    s.Start();
+    bb::GameObject* start = bb::FindGameObject("Canvas/StartPanel/StartButton");
+    ASSERT_NE(start, nullptr);
+    start->GetComponent<bb::Button>()->Click();
     s.Run(0.5f);  // the camera settles on the player
     bb::RenderSystem render;
     std::string why;
