@@ -1,6 +1,7 @@
 #include "apps/brambleby/headless_run.h"
 
 #include <cmath>
+#include <fstream>
 
 #include "apps/brambleby/game_session.h"
 #include "apps/brambleby/input_script.h"
@@ -16,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/joystick.h"
 
 namespace {
 
@@ -95,6 +97,24 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     const int coinsBefore = gm->playerCoins ? gm->playerCoins->playerCurrency : 0;
     std::optional<AutoplayBot> bot;
     if (o.autoplay) bot.emplace(o.seed);
+    nlohmann::json recorded = nlohmann::json::array();
+    bool startRecorded = gm->hasGamestarted;
+    bb::Vector2 lastAxes{0.f, 0.f};
+    // Keeps what the bot did this frame, as the input script would say it.
+    auto record = [&](double t) {
+        GameManager* g = GameManager::instance.get();
+        if (g && !startRecorded && g->hasGamestarted) {
+            recorded.push_back({{"t", t}, {"click", "Canvas/StartPanel/StartButton"}});
+            startRecorded = true;
+        }
+        auto sticks = rt.scenes().FindObjectsOfType<bb::Joystick>();
+        if (sticks.empty()) return;
+        bb::Vector2 axes{sticks.front()->Horizontal(), sticks.front()->Vertical()};
+        if (axes != lastAxes) {
+            recorded.push_back({{"t", t}, {"joystick", {axes.x, axes.y}}});
+            lastAxes = axes;
+        }
+    };
 
     std::int64_t frames = 1;
     double now = kFrame;
@@ -105,6 +125,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     while (frames < maxFrames) {
         if (script) script->ApplyDue(now, rt, session.input());
         if (bot) bot->Act(rt, kFrame);
+        if (bot && o.record) record(now);
         rt.Tick(kFrame);
         ++frames;
         now += kFrame;
@@ -119,6 +140,15 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
             outcome = "lost";
             break;
         }
+    }
+
+    if (o.record) {
+        std::ofstream out(*o.record);
+        out << "{\"events\": [\n";
+        for (size_t i = 0; i < recorded.size(); ++i)
+            out << "  " << recorded[i].dump() << (i + 1 < recorded.size() ? ",\n" : "\n");
+        out << "]}\n";
+        if (!out) return {1, "cannot write " + o.record->string(), {}};
     }
 
     if (o.screenshot) {

@@ -13,6 +13,9 @@ struct HeadlessOptions {
     std::optional<std::filesystem::path> levelFile;  // a level asset outside the content
     std::optional<std::filesystem::path> inputFile;  // a scripted timeline
     bool autoplay = false;
+    // With autoplay: writes what the bot did as an input timeline (start click, joystick moves)
+    // that replays the same run.
+    std::optional<std::filesystem::path> record;
     std::uint64_t seed = 1;
     double maxSeconds = 300.0;  // of real (ticked) time
     std::string dataDir;

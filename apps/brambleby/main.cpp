@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     app.add_option("--level-file", levelFile, "Play this level asset (JSON) in place of --level");
     app.add_option("--input", inputFile, "Scripted input timeline (JSON)");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    std::string record;
+    app.add_option("--record", record, "With --autoplay: write the bot's moves as an input script");
     app.add_option("--seed", o.seed, "Random seed");
     app.add_option("--max-seconds", o.maxSeconds, "Stop after this much play time")
         ->check(CLI::PositiveNumber);
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     if (!levelFile.empty()) o.levelFile = levelFile;
     if (!inputFile.empty()) o.inputFile = inputFile;
     if (!screenshot.empty()) o.screenshot = screenshot;
+    if (!record.empty()) o.record = record;
 
     std::string why;
     const bool scripted = o.inputFile || o.autoplay || o.screenshot || !report.empty();
