@@ -4,10 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "data/level_so.h"
 #include "level/game_manager.h"
 #include "level/game_timer.h"
 #include "level/level_generator.h"
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
@@ -22,7 +25,8 @@ constexpr double kPlanEvery = 0.1;   // seconds between plans
 constexpr double kPlanEveryThreat = 1.0 / 20.0;
 constexpr float kSlimeCost = 3.5;    // slime walks at a third of the speed and spoils turning
 constexpr float kWaterCost = 1.15;   // harmless, but a person keeps dry where it costs nothing
-constexpr float kDangerPeak = 40.f;  // cost per unit walked right next to a hen or a mover
+constexpr float kDangerPeak = 40.f;  // cost per unit walked right next to a mover or raised spikes
+constexpr float kHenPeak = 12.f;     // ... next to a hen: she is slower and only pecks once a burst
 constexpr float kPortalView = 2.6f;  // the last egg's flight and the look at the opened portal
 
 float Flat(const bb::Vector3& a, const bb::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -224,6 +228,13 @@ void AutoplayBot::BuildStatic() {
 
 void AutoplayBot::Track(float frameTime) {
     const float dt = std::max(frameTime * bb::Time::timeScale(), 1e-4f);
+    if (const PlayerController* pc = PlayerController::userPlayer.get()) {
+        if (pc->currentHealth < lastHealth_ && lastHealth_ < 1e9f) {
+            ++stats_.hurt;
+            bb::Log::Debug(fmt::format("autoplay: {:.2f} s hurt, health {}", Now(), pc->currentHealth));
+        }
+        lastHealth_ = pc->currentHealth;
+    }
     float feet = 0.f, head = 2.f;
     if (player_)
         if (auto* pcol = player_->GetComponent<bb::Collider>()) {
@@ -237,6 +248,8 @@ void AutoplayBot::Track(float frameTime) {
             if (bb::Time::timeScale() > 0.f) {
                 const bb::Vector3 v = (p - t.lastPosition) / dt;
                 t.velocity = t.velocity * 0.7f + v * 0.3f;
+                if (t.kind == Kind::Hen && Usable(t))
+                    henTopSpeed_ = std::max(henTopSpeed_, std::hypot(t.velocity.x, t.velocity.z));
             }
             t.lastPosition = p;
         } else if (t.kind == Kind::Spikes) {
@@ -265,11 +278,11 @@ bool AutoplayBot::HenThreat(const Thing& hen) const {
     bb::Vector3 toMe = p - h;
     toMe.y = 0.f;
     const float approach = d > 1e-3f ? (hen.velocity.x * toMe.x + hen.velocity.z * toMe.z) / d : 0.f;
-    if (d < 4.f) return true;
+    if (d < 2.5f) return true;
     // Once the portal is open the hen comes for the player wherever it is: running for the
     // portal beats hiding, unless it is close.
     if (gm && gm->gameCompleted) return false;
-    return d < 9.f && approach > 1.f;
+    return d < 3.5f && approach > 1.f;
 }
 
 float AutoplayBot::TimeStillNeeded() const {
@@ -308,6 +321,8 @@ float AutoplayBot::TimeStillNeeded() const {
 
 void AutoplayBot::BuildDanger(const Thing* hunted) {
     grid_.ClearDynamic();
+    // Going round in circles for the same goal: forget the hens for a moment and go for it.
+    const bool bold = Now() < boldUntil_;
     const PlayerController* pc = PlayerController::userPlayer.get();
     const bool shielded = pc && pc->isShieldUp;
     const float radius = 0.5f;
@@ -315,11 +330,11 @@ void AutoplayBot::BuildDanger(const Thing* hunted) {
         switch (t.kind) {
             case Kind::Hen: {
                 if (&t == hunted || shielded || !t.object || t.object->isDestroyed()) break;
-                const bb::Vector3 h = PositionOf(t) + t.velocity * 0.3f;
+                const bb::Vector3 h = PositionOf(t) + t.velocity * 0.4f;
                 const bb::Bounds b = t.collider ? t.collider->bounds() : bb::Bounds{};
                 const float body = std::max(b.extents.x, b.extents.z) + radius;
                 if (Usable(t))
-                    grid_.AddDanger(h.x, h.z, body + 0.6f, body + 5.f, kDangerPeak);
+                    grid_.AddDanger(h.x, h.z, body + 0.8f, body + 3.f, bold ? kHenPeak * 0.1f : kHenPeak);
                 else  // knocked out: it may wake up under the player's feet
                     grid_.AddDanger(h.x, h.z, body, body + 1.f, 4.f);
                 break;
@@ -355,6 +370,11 @@ void AutoplayBot::BuildDanger(const Thing* hunted) {
 
 void AutoplayBot::Plan() {
     ++stats_.plans;
+    const Goal previousGoal = goal_;
+    bb::GameObject* previousObject =
+        goalThing_ >= 0 && goalThing_ < static_cast<int>(things_.size())
+            ? things_[static_cast<size_t>(goalThing_)].object.get()
+            : nullptr;
     route_.clear();
     routeAt_ = 0;
     standStill_ = false;
@@ -383,6 +403,12 @@ void AutoplayBot::Plan() {
     grid_.Flood(me);
 
     auto go = [&](Goal g, int thing, const bb::Vector3& point, const char* what) {
+        bb::GameObject* object =
+            thing >= 0 ? things_[static_cast<size_t>(thing)].object.get() : nullptr;
+        if (what != stats_.lastGoal || object != tracedObject_)
+            bb::Log::Debug(fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): {} at ({:.1f}, {:.1f})",
+                                       Now(), me.x, me.z, what, point.x, point.z));
+        tracedObject_ = object;
         goal_ = g;
         goalThing_ = thing;
         goalPoint_ = point;
@@ -392,35 +418,64 @@ void AutoplayBot::Plan() {
     };
     auto indexOf = [&](const Thing* t) { return static_cast<int>(t - things_.data()); };
 
-    // 1. A hen after the player, and nothing to fight it with: into the nearest safe bush.
+    // 1. A hen about to catch the player, and nothing to fight it with: into a bush the player
+    //    reaches first, or away from it. The player is the faster, so anything less is left to
+    //    the routes, which keep their distance from hens.
     if (threat && !pan && !pc->isShieldUp) {
-        if (hideSince_ < 0.0 && pc->isHidden) hideSince_ = Now();
-        if (pc->isHidden && (Now() - hideSince_ < 6.0 || Flat(me, PositionOf(*threat)) < 2.5f)) {
-            goal_ = Goal::Hide;
-            standStill_ = true;
-            stats_.lastGoal = "hide";
-            return;
-        }
         const bb::Vector3 h = PositionOf(*threat);
-        const float henSpeed = std::max(3.f, std::hypot(threat->velocity.x, threat->velocity.z));
-        const float mySpeed = std::max(pc->speed, 2.f);
-        const Thing* bush = nullptr;
-        float best = FieldGrid::kWall;
-        for (const Thing& t : things_) {
-            if (t.kind != Kind::Bush || !Usable(t)) continue;
-            const bb::Vector3 b = PositionOf(t);
-            const float cost = grid_.CostTo(b);
-            if (cost >= FieldGrid::kWall) continue;
-            if (Flat(me, b) * 1.2f / mySpeed > Flat(h, b) / henSpeed - 0.2f) continue;  // it gets there first
-            if (cost < best) best = cost, bush = &t;
+        const float d = Flat(me, h);
+        bb::Vector3 toMe = me - h;
+        toMe.y = 0.f;
+        const float approach =
+            d > 1e-3f ? (threat->velocity.x * toMe.x + threat->velocity.z * toMe.z) / d : 0.f;
+        if (pc->isHidden) {
+            if (hideSince_ < 0.0) hideSince_ = Now();
+            if ((d < 4.5f || approach > 0.5f) && Now() - hideSince_ < 8.0) {
+                goal_ = Goal::Hide;
+                standStill_ = true;
+                Trace("hide", me);
+                return;
+            }
+        } else {
+            hideSince_ = -1.0;
+            const float henSpeed = std::max(3.f, henTopSpeed_);
+            const float mySpeed = std::max(pc->speed, 2.f);
+            const Thing* bush = nullptr;
+            float best = FieldGrid::kWall;
+            for (const Thing& t : things_) {
+                if (t.kind != Kind::Bush || !Usable(t)) continue;
+                const bb::Vector3 b = PositionOf(t);
+                const float cost = grid_.CostTo(b);
+                if (cost >= FieldGrid::kWall || Flat(me, b) > 5.f) continue;
+                // The hen must not get there first; the bush already chosen keeps some slack.
+                const float slack = t.object.get() == previousObject ? 0.3f : -0.3f;
+                if (Flat(me, b) * 1.2f / mySpeed > Flat(h, b) / henSpeed + slack) continue;
+                if (cost < best) best = cost, bush = &t;
+            }
+            if (bush) {
+                if (previousGoal != Goal::Hide) ++stats_.hides;
+                go(Goal::Hide, indexOf(bush), PositionOf(*bush), "bush");
+                return;
+            }
+            if (d < 2.2f) {
+                // No bush in time: step away, to wherever is farthest from the hen.
+                bb::Vector3 bestPoint = me;
+                float bestScore = -1e9f;
+                for (int k = 0; k < 16; ++k) {
+                    const float a = static_cast<float>(k) * (2.f * bb::kPi / 16.f);
+                    const bb::Vector3 q = me + bb::Vector3{std::cos(a), 0.f, std::sin(a)} * 3.f;
+                    const float cost = grid_.CostTo(q);
+                    if (cost >= FieldGrid::kWall) continue;
+                    const float score = Flat(q, h) - 0.05f * cost;
+                    if (score > bestScore) bestScore = score, bestPoint = q;
+                }
+                go(Goal::Evade, indexOf(threat), bestPoint, "away");
+                return;
+            }
         }
-        if (bush) {
-            if (goal_ != Goal::Hide) ++stats_.hides;
-            go(Goal::Hide, indexOf(bush), PositionOf(*bush), "bush");
-            return;
-        }
+    } else {
+        hideSince_ = -1.0;
     }
-    hideSince_ = -1.0;
 
     // 2. The pan in hand: knock the hen out.
     if (hunted) {
@@ -437,7 +492,10 @@ void AutoplayBot::Plan() {
     const GameTimer* timer = GameTimer::instance.get();
     const LevelSO* level = gm->CurrentLevel();
     const bool timed = level && level->doesLevelHaveTimer && timer;
-    const float spare = timed ? timer->maxTime - TimeStillNeeded() : 1e9f;
+    // Hens and detours make every walk longer than it looks: half as much again, and once the
+    // bot has turned for home it only turns back for a lot of time.
+    const float spare = timed ? timer->maxTime - 1.5f * TimeStillNeeded() - (finishing_ ? 10.f : 0.f)
+                              : 1e9f;
     const float speed = std::max(pc->speed, 2.f);
     const Thing* pick = nullptr;
     float pickCost = FieldGrid::kWall;
@@ -446,7 +504,7 @@ void AutoplayBot::Plan() {
         float bias = 0.f;
         switch (t.kind) {
             case Kind::Egg: break;
-            case Kind::Coin: bias = 1.f; break;
+            case Kind::Coin: bias = 2.f; break;
             case Kind::Chick: {
                 // Chicks run to their mother: leave those beside an awake hen for later.
                 bool guarded = false;
@@ -467,8 +525,12 @@ void AutoplayBot::Plan() {
         }
         const float cost = grid_.CostTo(PositionOf(t));
         if (cost >= FieldGrid::kWall) continue;
-        if (t.kind != Kind::Egg && spare < (cost + std::max(bias, 0.f)) * 2.f / speed + 2.f) continue;
-        const float total = cost + bias + RandomRange(0.f, 0.01f);
+        if (t.kind != Kind::Egg && spare < (cost + std::max(bias, 0.f)) * 2.f / speed + 4.f) continue;
+        // Keep to the choice made unless another is clearly nearer: no dithering between two.
+        const float keep = previousGoal == Goal::Collect && t.object.get() == previousObject
+                               ? std::min(2.f, 0.2f * cost + 0.5f)
+                               : 0.f;
+        const float total = cost + bias - keep + RandomRange(0.f, 0.01f);
         if (total < pickCost) pickCost = total, pick = &t;
     }
     if (pick) {
@@ -481,6 +543,9 @@ void AutoplayBot::Plan() {
         go(Goal::Collect, indexOf(pick), at, what);
         return;
     }
+
+    // Nothing more to pick up (or no time for it): the rest is the way home.
+    finishing_ = timed;
 
     // 4. Unload at the coop: stand inside until the load is gone.
     if (gm->useCoop && pc->_deviceCapacity > 0) {
@@ -503,7 +568,7 @@ void AutoplayBot::Plan() {
                 goal_ = Goal::Unload;
                 goalThing_ = indexOf(coop);
                 standStill_ = true;
-                stats_.lastGoal = "coop";
+                Trace("unload", me);
                 coopSince_ = -1.0;
                 return;
             }
@@ -549,7 +614,14 @@ void AutoplayBot::Plan() {
     }
     goal_ = Goal::Wait;
     standStill_ = true;
-    stats_.lastGoal = "wait";
+    Trace("wait", me);
+}
+
+void AutoplayBot::Trace(const char* what, const bb::Vector3& me) {
+    if (what != stats_.lastGoal)
+        bb::Log::Debug(fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): {}", Now(), me.x, me.z, what));
+    stats_.lastGoal = what;
+    tracedObject_ = nullptr;
 }
 
 // ---- Acting -----------------------------------------------------------------------------------
@@ -577,7 +649,36 @@ void AutoplayBot::Steer() {
         if (goal_ == Goal::Wait) standStill_ = true;
         return;
     }
+    if (!grid_.ClearOfDeadly(me.x, me.z, aim.x, aim.z, 0.25f)) {
+        // Pushed off the route towards something deadly: stop and plan again.
+        SetStick(0.f, 0.f);
+        nextPlan_ = 0.0;
+        return;
+    }
     SetStick((aim.x - me.x) / d, (aim.z - me.z) / d);
+}
+
+void AutoplayBot::WatchProgress() {
+    if (!player_ || standStill_ || goal_ == Goal::Wait || goal_ == Goal::None) {
+        progressSince_ = Now();
+        return;
+    }
+    bb::GameObject* object = goalThing_ >= 0 && goalThing_ < static_cast<int>(things_.size())
+                                 ? things_[static_cast<size_t>(goalThing_)].object.get()
+                                 : nullptr;
+    const float d = Flat(player_->transform()->position(), goalPoint_);
+    if (object != progressObject_ || goal_ != progressGoal_ || d < progressBest_ - 1.f) {
+        progressObject_ = object;
+        progressGoal_ = goal_;
+        progressBest_ = d;
+        progressSince_ = Now();
+    } else if (Now() - progressSince_ > 4.0 && Now() >= boldUntil_) {
+        boldUntil_ = Now() + 3.0;
+        progressSince_ = Now();
+        progressBest_ = d;
+        bb::Log::Debug(fmt::format("autoplay: {:.2f} s no nearer to {} for 4 s: going straight for it",
+                                   Now(), stats_.lastGoal));
+    }
 }
 
 void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
@@ -602,6 +703,11 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
         if (!started_) return;
         nextScan_ = 0.0;
     }
+    if (gm->gameOver && !reportedEnd_) {
+        reportedEnd_ = true;
+        const PlayerController* pc = PlayerController::userPlayer.get();
+        bb::Log::Debug(fmt::format("autoplay: {:.2f} s lost, health {}", Now(), pc ? pc->currentHealth : 0.f));
+    }
     if (gm->gameWon || gm->gameOver || !gm->hasGamestarted) {
         if (stickX_ != 0.f || stickZ_ != 0.f) SetStick(0.f, 0.f);
         return;
@@ -624,6 +730,7 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
     if (goal_ == Goal::Unload && standStill_ && !PlayerController::userPlayer->offloadItems) replan = true;
     if (replan) {
         Plan();
+        WatchProgress();
         bool threatened = false;
         for (const Thing& t : things_)
             if (t.kind == Kind::Hen && HenThreat(t)) threatened = true;
@@ -640,11 +747,21 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
         const PlayerController* pc = PlayerController::userPlayer.get();
         const float expected = static_cast<float>(scaledNow - lastCheckAt_) * (pc ? pc->speed : 6.f);
         if (Flat(me, lastCheckPos_) < 0.2f * expected && Now() >= sidestepUntil_) {
+            // Stuck: step aside for a moment, in a random direction that is free and safe.
             ++stats_.unstick;
-            const float a = RandomRange(0.f, 2.f * bb::kPi);
-            sidestep_ = {std::cos(a), 0.f, std::sin(a)};
-            sidestepUntil_ = Now() + 0.3;
-            nextPlan_ = sidestepUntil_;
+            const float first = RandomRange(0.f, 2.f * bb::kPi);
+            for (int k = 0; k < 8; ++k) {
+                const float a = first + static_cast<float>(k) * (bb::kPi / 4.f);
+                const bb::Vector3 dir{std::cos(a), 0.f, std::sin(a)};
+                const bb::Vector3 to = me + dir * 2.f;
+                if (!grid_.Walkable(to.x, to.z) || !grid_.ClearOfDeadly(me.x, me.z, to.x, to.z)) continue;
+                sidestep_ = dir;
+                sidestepUntil_ = Now() + 0.3;
+                nextPlan_ = sidestepUntil_;
+                bb::Log::Debug(fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): stuck, stepping aside",
+                                           Now(), me.x, me.z));
+                break;
+            }
         }
         lastCheckPos_ = me;
         lastCheckAt_ = scaledNow;

@@ -23,6 +23,7 @@ struct AutoplayStats {
     int unstick = 0;       // times it found itself stuck and stepped aside
     int hides = 0;         // times it went for a bush with a hen after it
     int panSwings = 0;     // times it went for a hen with the frying pan
+    int hurt = 0;          // times the player's health went down
     bool pressedStart = false;
     std::string lastGoal;  // what it went for last ("egg", "coop", "portal" ...)
 };
@@ -79,7 +80,7 @@ private:
         double roseAt = -1.0;
         double period = 0.0;
     };
-    enum class Goal { None, Collect, Hide, Hunt, Unload, Portal, Wait };
+    enum class Goal { None, Collect, Hide, Evade, Hunt, Unload, Portal, Wait };
 
     double Now() const { return clock_; }
     void Scan(bb::Runtime& runtime);
@@ -88,12 +89,16 @@ private:
     void BuildDanger(const Thing* hunted);
     void Plan();
     void Steer();
+    // Notices a goal that gets no nearer and makes the bot bold for a moment.
+    void WatchProgress();
     void SetStick(float x, float z);
     bool Usable(const Thing& t) const;
     bb::Vector3 PositionOf(const Thing& t) const;
     bool HenThreat(const Thing& hen) const;
     // Seconds the remaining eggs, the coop and the portal still need (a rough walk).
     float TimeStillNeeded() const;
+    // Writes a decision to the debug log when it differs from the last one.
+    void Trace(const char* what, const bb::Vector3& me);
     std::uint32_t NextRandom();
     float RandomRange(float lo, float hi);
 
@@ -103,12 +108,14 @@ private:
     double nextScan_ = 0.0;
     double nextPlan_ = 0.0;
     bool started_ = false;
+    bool reportedEnd_ = false;
 
     bb::Ref<bb::GameObject> player_;
     std::vector<bb::Ref<bb::Joystick>> sticks_;
     std::vector<Thing> things_;
     bool haveHens_ = false;
     bool haveSpikes_ = false;
+    float henTopSpeed_ = 0.f;  // the fastest a hen has been seen to run
     FieldGrid grid_;
     GroundRect fieldArea_;
     float cellWidth_ = 2.f;
@@ -121,6 +128,13 @@ private:
     std::vector<bb::Vector3> route_;
     size_t routeAt_ = 0;
     bool standStill_ = false;
+    bool finishing_ = false;  // a timed level: turned for the coop and the portal
+    // Progress towards the goal.
+    bb::GameObject* progressObject_ = nullptr;  // compared only, never followed
+    Goal progressGoal_ = Goal::None;
+    float progressBest_ = 0.f;
+    double progressSince_ = 0.0;
+    double boldUntil_ = -1.0;
 
     // Getting unstuck.
     bb::Vector3 lastCheckPos_{0.f};
@@ -131,6 +145,8 @@ private:
     double coopSince_ = -1.0;
     double leaveCoopUntil_ = -1.0;
     float stickX_ = 0.f, stickZ_ = 0.f;
+    float lastHealth_ = 1e9f;
+    bb::GameObject* tracedObject_ = nullptr;  // compared only, never followed
 
     AutoplayStats stats_;
 };

@@ -137,9 +137,12 @@ float FieldGrid::CostAt(float x, float z) const {
     return i < 0 ? kWall : Cost(i);
 }
 
-bool FieldGrid::ClearOfDeadly(float ax, float az, float bx, float bz) const {
-    for (const Deadly& d : deadly_)
-        if (d.rect.SegmentDistance(ax, az, bx, bz) < d.clearance) return false;
+bool FieldGrid::ClearOfDeadly(float ax, float az, float bx, float bz, float slack) const {
+    for (const Deadly& d : deadly_) {
+        const float closest = d.rect.SegmentDistance(ax, az, bx, bz);
+        // Too close, and closer than where the walk starts (walking away is always fine).
+        if (closest < d.clearance - slack && closest < d.rect.DistanceTo(ax, az) - 1e-3f) return false;
+    }
     return true;
 }
 
@@ -258,6 +261,14 @@ std::vector<bb::Vector3> FieldGrid::RouteTo(const bb::Vector3& to) const {
         }
         out.push_back({pts[best].x, 0.f, pts[best].z});
         a = best;
+    }
+    // Walking straight on from the last node to a goal beside something deadly would touch it:
+    // the route then ends at that node.
+    const size_t n = out.size();
+    const float fromX = n >= 2 ? out[n - 2].x : startX_, fromZ = n >= 2 ? out[n - 2].z : startZ_;
+    if (!ClearOfDeadly(fromX, fromZ, to.x, to.z)) {
+        out.pop_back();
+        if (out.empty()) out.push_back({pts[pts.size() - 2].x, 0.f, pts[pts.size() - 2].z});
     }
     return out;
 }

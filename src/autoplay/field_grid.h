@@ -57,8 +57,9 @@ public:
     // Cost factor of the node nearest a point (kWall outside the grid or on a wall).
     float CostAt(float x, float z) const;
     bool Walkable(float x, float z) const { return CostAt(x, z) < kWall; }
-    // Whether a straight walk a–b stays clear of every deadly rectangle.
-    bool ClearOfDeadly(float ax, float az, float bx, float bz) const;
+    // Whether a straight walk a–b keeps its clearance (less `slack`) from every deadly rectangle;
+    // a walk that starts too close passes as long as it gets no closer.
+    bool ClearOfDeadly(float ax, float az, float bx, float bz, float slack = 0.f) const;
 
     // Cheapest costs from the node nearest `from` to every node (Dijkstra over 8 neighbours, no
     // corner cutting past walls). A start on a wall starts from the nearest free node instead.
