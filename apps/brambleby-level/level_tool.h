@@ -1,0 +1,52 @@
+// The level tool: checks a level asset against the play scene's colour table, and lets the bot
+// play it many times.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct LevelCheckResult {
+    int exitCode = 0;                   // 0 fine, 1 problems found, 2 the level could not be read
+    std::string error;                  // why, when exitCode is 2
+    std::vector<std::string> problems;  // one line each
+};
+
+// `level` is a level asset path in the content ("levels/level3") or a JSON file on disk. The
+// colour table, the cell width and the player's size come from the play scene "BuildScene".
+// Problems: pixels that match no colour of the table (transparent and black pixels are ground),
+// no player start, no portal, eggs, the coop or the portal that cannot be walked to from the
+// start, and a level without eggs or coop (its portal never opens).
+LevelCheckResult CheckLevel(const std::string& level, const std::filesystem::path& contentDir);
+
+struct SimulateOptions {
+    int runs = 10;
+    std::uint64_t firstSeed = 1;
+    double maxSeconds = 300.0;
+    bool trace = false;  // the bot's decisions to standard error
+};
+
+struct SimulateRun {
+    std::uint64_t seed = 0;
+    std::string outcome;  // "won", "lost", "timeout"
+    int stars = 0;
+    double seconds = 0.0;  // from the scene's start to the end of the run
+};
+
+struct SimulateResult {
+    int exitCode = 0;
+    std::string error;
+    std::vector<SimulateRun> runs;
+    int wins = 0;
+    double medianWinSeconds = 0.0;  // over the runs won; 0 without any
+    std::array<int, 4> stars{};     // runs ending with 0 (not won), 1, 2, 3 stars
+};
+
+// Plays the level `options.runs` times with the bot, seeds firstSeed, firstSeed + 1, ...
+SimulateResult SimulateLevel(const std::string& level, const std::filesystem::path& contentDir,
+                             const SimulateOptions& options);
+
+// The human summary of a simulation, a few lines.
+std::string FormatSimulation(const std::string& level, const SimulateResult& result);

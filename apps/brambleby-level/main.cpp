@@ -1,0 +1,49 @@
+// brambleby-level: checks a level against the play scene's colour table, or lets the bot play it.
+#include <cstdio>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "apps/brambleby-level/level_tool.h"
+#include "apps/brambleby/game_session.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Brambleby level tool"};
+    app.require_subcommand(1);
+    std::string content;
+    app.add_option("--content", content, "The content folder (default: the game's)");
+
+    std::string checkFile;
+    CLI::App* check = app.add_subcommand("check", "Check a level: colours, start, portal, reachable eggs");
+    check->add_option("FILE", checkFile, "A level asset path (levels/level3) or a JSON file")->required();
+
+    std::string simFile;
+    SimulateOptions so;
+    CLI::App* simulate = app.add_subcommand("simulate", "Let the bot play a level several times");
+    simulate->add_option("FILE", simFile, "A level asset path (levels/level3) or a JSON file")->required();
+    simulate->add_option("--runs", so.runs, "How many runs (seeds 1 to N)")->check(CLI::Range(1, 100000));
+    simulate->add_option("--seed", so.firstSeed, "The first seed (default 1)");
+    simulate->add_option("--max-seconds", so.maxSeconds, "Give up a run after this much play time")
+        ->check(CLI::PositiveNumber);
+    simulate->add_flag("--trace", so.trace, "Show the bot's decisions on standard error");
+    CLI11_PARSE(app, argc, argv);
+
+    const std::filesystem::path contentDir = content.empty() ? GameSession::DefaultContentDir() : std::filesystem::path(content);
+    if (check->parsed()) {
+        LevelCheckResult r = CheckLevel(checkFile, contentDir);
+        if (r.exitCode == 2) {
+            std::fprintf(stderr, "brambleby-level: %s\n", r.error.c_str());
+            return 2;
+        }
+        for (const std::string& p : r.problems) std::printf("%s: %s\n", checkFile.c_str(), p.c_str());
+        if (r.problems.empty()) std::printf("%s: ok\n", checkFile.c_str());
+        return r.exitCode;
+    }
+    SimulateResult r = SimulateLevel(simFile, contentDir, so);
+    if (r.exitCode != 0) {
+        std::fprintf(stderr, "brambleby-level: %s\n", r.error.c_str());
+        return r.exitCode;
+    }
+    std::fputs(FormatSimulation(simFile, r).c_str(), stdout);
+    return 0;
+}
