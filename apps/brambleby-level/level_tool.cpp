@@ -74,42 +74,82 @@ bool Blocks(const bb::GameObject& root, float cellWidth, float playerRadius, flo
 
 }  // namespace
 
+struct LevelChecker::Impl {
+    fs::path contentDir;
+    bb::LogCapture quiet;  // the game's own chatter while content loads
+    std::unique_ptr<GameSession> session;
+    const LevelGenerator* generator = nullptr;
+    float cellWidth = 1.f;
+    float playerRadius = 0.5f;
+    float playerHeight = 2.f;
+};
+
+LevelChecker::LevelChecker(fs::path contentDir) : impl_(std::make_unique<Impl>()) {
+    impl_->contentDir = std::move(contentDir);
+}
+
+LevelChecker::~LevelChecker() = default;
+
+bool LevelChecker::Open(std::string& error) {
+    SessionOptions so;
+    so.contentDir = impl_->contentDir;
+    so.inMemoryStore = true;
+    impl_->session = std::make_unique<GameSession>(so);
+    if (bb::Result<> r = impl_->session->Open(); !r) {
+        error = r.error();
+        return false;
+    }
+    bb::Runtime& rt = impl_->session->runtime();
+    if (bb::Result<> r = impl_->session->assets().BuildScene("BuildScene", rt.scenes().activeScene()); !r) {
+        error = r.error();
+        return false;
+    }
+    impl_->generator = rt.scenes().FindObjectOfType<LevelGenerator>();
+    if (!impl_->generator) {
+        error = "the play scene 'BuildScene' has no level builder";
+        return false;
+    }
+    impl_->cellWidth = impl_->generator->width > 0.f ? impl_->generator->width : 1.f;
+    if (const PlayerController* pc = rt.scenes().FindObjectOfType<PlayerController>())
+        if (const bb::Collider* c = pc->GetComponent<bb::Collider>()) {
+            impl_->playerRadius = c->bounds().extents.x;
+            impl_->playerHeight = c->bounds().size().y;
+        }
+    return true;
+}
+
 LevelCheckResult CheckLevel(const std::string& level, const fs::path& contentDir) {
+    LevelChecker checker(contentDir);
+    std::string error;
+    if (!checker.Open(error)) {
+        LevelCheckResult r;
+        r.exitCode = 2;
+        r.error = error;
+        return r;
+    }
+    return checker.Check(level);
+}
+
+LevelCheckResult LevelChecker::Check(const std::string& level) {
     LevelCheckResult result;
     auto fail = [&result](std::string why) {
         result.exitCode = 2;
         result.error = std::move(why);
         return result;
     };
+    if (!impl_->session || !impl_->generator) return fail("the level checker is not open");
     std::string error;
-    const std::optional<LevelSource> source = Locate(level, contentDir, error);
+    const std::optional<LevelSource> source = Locate(level, impl_->contentDir, error);
     if (!source) return fail(error);
-
-    // Silence the game's own chatter while the play scene is put together.
-    bb::LogCapture quiet;
-    SessionOptions so;
-    so.contentDir = contentDir;
-    so.inMemoryStore = true;
-    GameSession session(so);
-    if (bb::Result<> r = session.Open(); !r) return fail(r.error());
-    bb::Result<bb::DataAsset*> asset = source->assetPath.empty()
-                                           ? session.assets().LoadAssetFile(source->file)
-                                           : session.assets().LoadAsset(source->assetPath);
+    bb::AssetDatabase& assets = impl_->session->assets();
+    bb::Result<bb::DataAsset*> asset = source->assetPath.empty() ? assets.LoadAssetFile(source->file)
+                                                                 : assets.LoadAsset(source->assetPath);
     if (!asset) return fail(asset.error());
     const LevelSO* lv = dynamic_cast<const LevelSO*>(asset.value());
     if (!lv) return fail(level + ": expected a LevelSO asset");
-    bb::Runtime& rt = session.runtime();
-    if (bb::Result<> r = session.assets().BuildScene("BuildScene", rt.scenes().activeScene()); !r)
-        return fail(r.error());
-    const LevelGenerator* generator = rt.scenes().FindObjectOfType<LevelGenerator>();
-    if (!generator) return fail("the play scene 'BuildScene' has no level builder");
-    const float cellWidth = generator->width > 0.f ? generator->width : 1.f;
-    float playerRadius = 0.5f, playerHeight = 2.f;
-    if (const PlayerController* pc = rt.scenes().FindObjectOfType<PlayerController>())
-        if (const bb::Collider* c = pc->GetComponent<bb::Collider>()) {
-            playerRadius = c->bounds().extents.x;
-            playerHeight = c->bounds().size().y;
-        }
+    const LevelGenerator* generator = impl_->generator;
+    const float cellWidth = impl_->cellWidth;
+    const float playerRadius = impl_->playerRadius, playerHeight = impl_->playerHeight;
 
     if (!lv->map) {
         result.problems.push_back("the level has no map");

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,29 @@ struct LevelCheckResult {
     std::vector<std::string> problems;  // one line each
 };
 
-// `level` is a level asset path in the content ("levels/level3") or a JSON file on disk. The
-// colour table, the cell width and the player's size come from the play scene "BuildScene".
-// Problems: pixels that match no colour of the table (transparent and black pixels are ground),
-// no player start, no portal, eggs, the coop or the portal that cannot be walked to from the
-// start, and a level without eggs or coop (its portal never opens).
+// Checks levels against the play scene "BuildScene", which it loads once: its colour table, its
+// cell width and the player's size. A level is a level asset path in the content
+// ("levels/level3") or a JSON file on disk. Problems: pixels that match no colour of the table
+// (transparent and black pixels are ground), no player start, no portal, eggs, the coop or the
+// portal that cannot be walked to from the start, and a level without eggs or coop (its portal
+// never opens).
+class LevelChecker {
+public:
+    explicit LevelChecker(std::filesystem::path contentDir);
+    ~LevelChecker();
+    LevelChecker(const LevelChecker&) = delete;
+    LevelChecker& operator=(const LevelChecker&) = delete;
+
+    // Loads the content and the play scene; false with the reason in `error`.
+    bool Open(std::string& error);
+    LevelCheckResult Check(const std::string& level);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// One level, with a checker of its own.
 LevelCheckResult CheckLevel(const std::string& level, const std::filesystem::path& contentDir);
 
 struct SimulateOptions {

@@ -1,6 +1,7 @@
 // brambleby-level: checks a level against the play scene's colour table, or lets the bot play it.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -13,9 +14,9 @@ int main(int argc, char** argv) {
     std::string content;
     app.add_option("--content", content, "The content folder (default: the game's)");
 
-    std::string checkFile;
-    CLI::App* check = app.add_subcommand("check", "Check a level: colours, start, portal, reachable eggs");
-    check->add_option("FILE", checkFile, "A level asset path (levels/level3) or a JSON file")->required();
+    std::vector<std::string> checkFiles;
+    CLI::App* check = app.add_subcommand("check", "Check levels: colours, start, portal, reachable eggs");
+    check->add_option("FILE", checkFiles, "Level asset paths (levels/level3) or JSON files")->required();
 
     std::string simFile;
     SimulateOptions so;
@@ -30,14 +31,25 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path contentDir = content.empty() ? GameSession::DefaultContentDir() : std::filesystem::path(content);
     if (check->parsed()) {
-        LevelCheckResult r = CheckLevel(checkFile, contentDir);
-        if (r.exitCode == 2) {
-            std::fprintf(stderr, "brambleby-level: %s\n", r.error.c_str());
+        LevelChecker checker(contentDir);
+        std::string error;
+        if (!checker.Open(error)) {
+            std::fprintf(stderr, "brambleby-level: %s\n", error.c_str());
             return 2;
         }
-        for (const std::string& p : r.problems) std::printf("%s: %s\n", checkFile.c_str(), p.c_str());
-        if (r.problems.empty()) std::printf("%s: ok\n", checkFile.c_str());
-        return r.exitCode;
+        int code = 0;
+        for (const std::string& file : checkFiles) {
+            LevelCheckResult r = checker.Check(file);
+            if (r.exitCode == 2) {
+                std::fprintf(stderr, "brambleby-level: %s\n", r.error.c_str());
+                code = 2;
+                continue;
+            }
+            for (const std::string& p : r.problems) std::printf("%s: %s\n", file.c_str(), p.c_str());
+            if (r.problems.empty()) std::printf("%s: ok\n", file.c_str());
+            if (r.exitCode == 1 && code == 0) code = 1;
+        }
+        return code;
     }
     SimulateResult r = SimulateLevel(simFile, contentDir, so);
     if (r.exitCode != 0) {
