@@ -50,7 +50,11 @@ TEST(HeadlessRunTest, EveryShippedLevelIsWonFromItsDemoTheSameWayTwice) {
     };
     // Level 0: 8 eggs, no coop. Level 1: 6 eggs, 2 chicks, a coop. Level 2: timed, 6 eggs, a
     // chick and two coins.
-    for (Case c : {Case{0, 3, 65, 16}, Case{1, 3, 76, 12}, Case{2, 3, 46, 22}}) {
+    // Levels 3 to 8 replay the bot's recorded runs: the hen, fleeing chicks, spikes, power-ups,
+    // the fox and the mystery box, crates (level 4 leaves a chick behind: two stars).
+    for (Case c : {Case{0, 3, 65, 16}, Case{1, 3, 76, 12}, Case{2, 3, 46, 22}, Case{3, 3, 55, 12},
+                   Case{4, 2, 76, 14}, Case{5, 3, 74, 14}, Case{6, 3, 66, 12}, Case{7, 3, 71, 12},
+                   Case{8, 3, 48, 87}}) {
         HeadlessResult first = RunHeadless(Demo(c.level));
         ASSERT_EQ(first.exitCode, 0) << first.error;
         EXPECT_EQ(first.report["outcome"], "won") << "level " << c.level;
