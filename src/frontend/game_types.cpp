@@ -12,6 +12,7 @@
 #include "frontend/cam_pos_change.h"
 #include "frontend/follow_player.h"
 #include "frontend/match_width.h"
+#include "frontend/model_poser.h"
 #include "frontend/view_helpers.h"
 #include "level/coop_marker.h"
 #include "level/crates.h"
@@ -67,6 +68,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterMatchWidth(r);
     RegisterViewHelpers(r);
     RegisterTriggerEvent(r);
+    RegisterModelPoser(r);
     RegisterChickAI(r);
     RegisterSpikeController(r);
     RegisterEnemyAiTutorial(r);
