@@ -46,7 +46,7 @@ void BM_PlayFrame(benchmark::State& state) {
     }
     state.counters["objects"] = session.runtime().scenes().activeScene().objectCount();
 }
-BENCHMARK(BM_PlayFrame)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrame)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 // Laying out a 128 × 128 map with 20 colour mappings (a quarter of the cells filled).
 void BM_BuildLargeMap(benchmark::State& state) {
