@@ -21,8 +21,9 @@
 namespace {
 
 constexpr double kScanEvery = 0.5;   // seconds between looks over the whole scene
-constexpr double kPlanEvery = 0.1;   // seconds between plans
-constexpr double kPlanEveryThreat = 1.0 / 20.0;
+constexpr double kPlanEvery = 0.15;  // seconds between plans
+constexpr double kPlanEveryThreat = 0.075;
+constexpr double kPlanEveryCalm = 0.5;
 constexpr float kSlimeCost = 3.5;    // slime walks at a third of the speed and spoils turning
 constexpr float kWaterCost = 1.15;   // harmless, but a person keeps dry where it costs nothing
 constexpr float kDangerPeak = 40.f;  // cost per unit walked right next to a mover or raised spikes
@@ -399,9 +400,6 @@ void AutoplayBot::Plan() {
     }
     const bool pan = pc->hasFryingPan;
     const Thing* hunted = pan ? (threat ? threat : nearestHen) : nullptr;
-    BuildDanger(hunted);
-    grid_.Flood(me);
-
     auto go = [&](Goal g, int thing, const bb::Vector3& point, const char* what) {
         bb::GameObject* object =
             thing >= 0 ? things_[static_cast<size_t>(thing)].object.get() : nullptr;
@@ -417,6 +415,17 @@ void AutoplayBot::Plan() {
         if (route_.empty()) route_.push_back(point);  // off the grid: head straight for it
     };
     auto indexOf = [&](const Thing* t) { return static_cast<int>(t - things_.data()); };
+
+    // In the coop with eggs still in the device: stand until they are all out (a few tenths).
+    if (gm->useCoop && pc->_deviceCapacity > 0 && pc->offloadItems && Now() >= leaveCoopUntil_) {
+        for (const Thing& t : things_)
+            if (t.kind == Kind::Coop && Usable(t)) goalThing_ = indexOf(&t);
+        goal_ = Goal::Unload;
+        standStill_ = true;
+        coopSince_ = -1.0;
+        Trace("unload", me);
+        return;
+    }
 
     // 1. A hen about to catch the player, and nothing to fight it with: into a bush the player
     //    reaches first, or away from it. The player is the faster, so anything less is left to
@@ -436,7 +445,15 @@ void AutoplayBot::Plan() {
                 Trace("hide", me);
                 return;
             }
-        } else {
+        }
+    }
+    // Everything below walks somewhere: price the field.
+    BuildDanger(hunted);
+    grid_.Flood(me);
+    if (threat && !pan && !pc->isShieldUp) {
+        const bb::Vector3 h = PositionOf(*threat);
+        const float d = Flat(me, h);
+        if (!pc->isHidden) {
             hideSince_ = -1.0;
             const float henSpeed = std::max(3.f, henTopSpeed_);
             const float mySpeed = std::max(pc->speed, 2.f);
@@ -562,14 +579,6 @@ void AutoplayBot::Plan() {
                 bb::Vector3 out = me + bb::Normalized(bb::Vector3{me.x - c.x, 0.f, me.z - c.z} +
                                                   bb::Vector3{0.01f, 0.f, 0.f}) * 3.f;
                 go(Goal::Unload, indexOf(coop), out, "coop");
-                return;
-            }
-            if (pc->offloadItems) {
-                goal_ = Goal::Unload;
-                goalThing_ = indexOf(coop);
-                standStill_ = true;
-                Trace("unload", me);
-                coopSince_ = -1.0;
                 return;
             }
             if (inside) {
@@ -731,10 +740,18 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
     if (replan) {
         Plan();
         WatchProgress();
-        bool threatened = false;
-        for (const Thing& t : things_)
+        // Plans go stale as fast as what moves around the player: often near a hen, a mover, a
+        // trap or a chick being chased; seldom among eggs and fences, which only go away (and a
+        // goal that goes away replans at once).
+        bool threatened = false, lively = goal_ == Goal::Hunt || goal_ == Goal::Evade;
+        const bb::Vector3 at = player_->transform()->position();
+        for (const Thing& t : things_) {
             if (t.kind == Kind::Hen && HenThreat(t)) threatened = true;
-        nextPlan_ = Now() + (threatened ? kPlanEveryThreat : kPlanEvery);
+            const bool moving = t.kind == Kind::Hen || t.kind == Kind::Mover || t.kind == Kind::Spikes;
+            if (moving && t.object && Flat(at, PositionOf(t)) < 10.f) lively = true;
+        }
+        if (goalThing_ >= 0 && things_[static_cast<size_t>(goalThing_)].kind == Kind::Chick) lively = true;
+        nextPlan_ = Now() + (threatened ? kPlanEveryThreat : lively ? kPlanEvery : kPlanEveryCalm);
     }
 
     // Stuck against something: step aside for a moment.

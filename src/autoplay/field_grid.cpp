@@ -186,38 +186,51 @@ void FieldGrid::Flood(const bb::Vector3& from) {
     }
     if (start_ < 0) return;
 
+    // One cost array for the whole flood: walls as kWall, everything else factor + danger.
+    const size_t n = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
+    cost_.resize(n);
+    for (size_t i = 0; i < n; ++i) cost_[i] = static_[i] >= kWall ? kWall : static_[i] + dynamic_[i];
+
     using Item = std::pair<float, int>;
-    std::vector<Item> heap;
-    heap.reserve(static_cast<size_t>(nx_ + nz_) * 8);
+    std::vector<Item>& heap = heap_;
+    heap.clear();
     auto greater = std::greater<Item>();
     dist_[static_cast<size_t>(start_)] = 0.f;
     heap.push_back({0.f, start_});
-    static constexpr int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
-    static constexpr int kDz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    const float diag = step_ * 1.41421356f;
+    const float half = step_ * 0.5f;
+    const float halfDiag = step_ * 1.41421356f * 0.5f;
+    const float* cost = cost_.data();
+    float* dist = dist_.data();
+    std::int32_t* parent = parent_.data();
+    auto relax = [&](int j, float nd, int from) {
+        if (nd < dist[j]) {
+            dist[j] = nd;
+            parent[j] = from;
+            heap.push_back({nd, j});
+            std::push_heap(heap.begin(), heap.end(), greater);
+        }
+    };
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), greater);
         const auto [d, i] = heap.back();
         heap.pop_back();
-        if (d > dist_[static_cast<size_t>(i)]) continue;
+        if (d > dist[i]) continue;
         ++settled_;
         const int ix = i % nx_, iz = i / nx_;
-        const float ci = Cost(i);
-        for (int k = 0; k < 8; ++k) {
-            const int jx = ix + kDx[k], jz = iz + kDz[k];
-            if (jx < 0 || jz < 0 || jx >= nx_ || jz >= nz_) continue;
-            const int j = jz * nx_ + jx;
-            const float cj = Cost(j);
-            if (cj >= kWall) continue;
-            if (k >= 4 && (Cost(iz * nx_ + jx) >= kWall || Cost(jz * nx_ + ix) >= kWall)) continue;
-            const float nd = d + (k >= 4 ? diag : step_) * 0.5f * (ci + cj);
-            if (nd < dist_[static_cast<size_t>(j)]) {
-                dist_[static_cast<size_t>(j)] = nd;
-                parent_[static_cast<size_t>(j)] = i;
-                heap.push_back({nd, j});
-                std::push_heap(heap.begin(), heap.end(), greater);
-            }
-        }
+        const float ci = cost[i];
+        const bool l = ix > 0, r = ix + 1 < nx_, dn = iz > 0, up = iz + 1 < nz_;
+        // Orthogonal neighbours; a wall's cost never relaxes anything.
+        const bool fl = l && cost[i - 1] < kWall, fr = r && cost[i + 1] < kWall;
+        const bool fd = dn && cost[i - nx_] < kWall, fu = up && cost[i + nx_] < kWall;
+        if (fl) relax(i - 1, d + half * (ci + cost[i - 1]), i);
+        if (fr) relax(i + 1, d + half * (ci + cost[i + 1]), i);
+        if (fd) relax(i - nx_, d + half * (ci + cost[i - nx_]), i);
+        if (fu) relax(i + nx_, d + half * (ci + cost[i + nx_]), i);
+        // Diagonals only between two free orthogonals: no cutting past a wall's corner.
+        if (fl && fd && cost[i - nx_ - 1] < kWall) relax(i - nx_ - 1, d + halfDiag * (ci + cost[i - nx_ - 1]), i);
+        if (fr && fd && cost[i - nx_ + 1] < kWall) relax(i - nx_ + 1, d + halfDiag * (ci + cost[i - nx_ + 1]), i);
+        if (fl && fu && cost[i + nx_ - 1] < kWall) relax(i + nx_ - 1, d + halfDiag * (ci + cost[i + nx_ - 1]), i);
+        if (fr && fu && cost[i + nx_ + 1] < kWall) relax(i + nx_ + 1, d + halfDiag * (ci + cost[i + nx_ + 1]), i);
     }
 }
 

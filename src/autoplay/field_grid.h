@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -95,7 +96,8 @@ private:
     // Last flood.
     std::vector<float> dist_;
     std::vector<std::int32_t> parent_;
-    std::vector<std::uint32_t> heap_;  // scratch
+    std::vector<float> cost_;                    // scratch: the factor of each node for a flood
+    std::vector<std::pair<float, int>> heap_;  // scratch
     int start_ = -1;
     float startX_ = 0.f, startZ_ = 0.f;
     int settled_ = 0;
