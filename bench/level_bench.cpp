@@ -35,8 +35,12 @@ void BM_PlayFrame(benchmark::State& state) {
     keys::Write(keys::CurrentLevelID, static_cast<int>(state.range(0)));
     session.runtime().scenes().LoadScene("BuildScene");
     session.runtime().Tick(1.f / 60.f);
+    if (!GameManager::instance) {
+        state.SkipWithError("the play scene did not load");
+        return;
+    }
     GameManager::instance->StartGame();
-    GameManager::instance->gameCompleted = true;
+    GameManager::instance->CloseInstruction();
     auto joysticks = bb::FindObjectsOfType<bb::Joystick>();
     int frame = 0;
     for (auto _ : state) {

@@ -35,6 +35,10 @@ void BM_DrawPlayScene(benchmark::State& state) {
     keys::Write(keys::CurrentLevelID, static_cast<int>(state.range(0)));
     session.runtime().scenes().LoadScene("BuildScene");
     session.runtime().Tick(1.f / 60.f);
+    if (!GameManager::instance) {
+        state.SkipWithError("the play scene did not load");
+        return;
+    }
     GameManager::instance->StartGame();
     GameManager::instance->CloseInstruction();
     for (int i = 0; i < 30; ++i) session.runtime().Tick(1.f / 60.f);
