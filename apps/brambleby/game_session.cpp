@@ -64,7 +64,8 @@ bb::Result<> GameSession::Open() {
     inputSystem_ = std::make_unique<bb::InputSystem>();
     uiInput_ = std::make_unique<bb::UiInput>(*inputSystem_);
     physics_ = std::make_unique<bb::PhysicsWorld>();
-    navigation_ = std::make_unique<bb::NavigationSystem>();
+    // A level holds a hen, a few chicks and a fox: a small crowd keeps its per-frame walk short.
+    navigation_ = std::make_unique<bb::NavigationSystem>(128);
     audio_ = std::make_unique<bb::AudioSystem>(options_.soundDevice ? bb::MakeAudioBackend() : nullptr);
     runtime_->AddSystem(inputSystem_.get());
     runtime_->AddSystem(uiInput_.get());
