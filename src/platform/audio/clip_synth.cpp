@@ -1,5 +1,7 @@
 #include "platform/audio/clip_synth.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -351,8 +353,15 @@ Result<std::vector<float>> SynthesizeSamples(std::string_view name) {
     for (const Recipe& r : kRecipes) {
         if (name != r.name)
             continue;
-        Noise noise(Seed(name));
-        return r.make(noise);
+        // The same name always makes the same samples, so each sound is made once per process
+        // (every level load asks for all of them; the music loop alone takes milliseconds).
+        static std::unordered_map<std::string, std::vector<float>> made;
+        auto it = made.find(r.name);
+        if (it == made.end()) {
+            Noise noise(Seed(name));
+            it = made.emplace(r.name, r.make(noise)).first;
+        }
+        return it->second;
     }
     std::string known;
     for (const Recipe& r : kRecipes) known += (known.empty() ? "" : ", ") + std::string(r.name);
