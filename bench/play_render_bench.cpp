@@ -32,11 +32,8 @@ void BM_DrawPlayScene(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    keys::Write(keys::CurrentLevelID, static_cast<int>(state.range(0)));
-    session.runtime().scenes().LoadScene("BuildScene");
-    session.runtime().Tick(1.f / 60.f);
-    if (!GameManager::instance) {
-        state.SkipWithError("the play scene did not load");
+    if (bb::Result<> r = session.PlayLevel(static_cast<int>(state.range(0))); !r) {
+        state.SkipWithError(r.error().c_str());
         return;
     }
     GameManager::instance->StartGame();

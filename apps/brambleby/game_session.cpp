@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "data/persistent_keys.h"
 #include "data/singleton_data_asset.h"
+#include "level/game_manager.h"
 #include "frontend/game_types.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/openal_backend.h"
@@ -73,5 +75,14 @@ bb::Result<> GameSession::Open() {
     runtime_->AddSystem(navigation_.get());
     runtime_->AddSystem(audio_.get());
     if (bb::Result<> r = assets_->RegisterScenes(runtime_->scenes()); !r) return r;
+    return {};
+}
+
+bb::Result<> GameSession::PlayLevel(int level) {
+    keys::Write(keys::CurrentLevelID, level);
+    if (!runtime_->scenes().LoadScene("BuildScene"))
+        return bb::Error{"the content has no scene 'BuildScene'"};
+    runtime_->Tick(1.f / 60.f);
+    if (!GameManager::instance) return bb::Error{"the scene 'BuildScene' did not load"};
     return {};
 }

@@ -38,6 +38,10 @@ public:
     // Opens the store, the content and the scene list. Errors name what failed.
     bb::Result<> Open();
 
+    // Loads the play scene on `level` (as the level cards do: the level goes into the store's
+    // "CurrentLevelID") and runs its first frame, so the level is laid out.
+    bb::Result<> PlayLevel(int level);
+
     bb::Runtime& runtime() { return *runtime_; }
     bb::AssetDatabase& assets() { return *assets_; }
     bb::KeyValueStore& store() { return *store_; }

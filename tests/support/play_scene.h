@@ -24,11 +24,9 @@ public:
         : session_(Options()) {
         bb::Result<> opened = session_.Open();
         EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
-        keys::Write(keys::CurrentLevelID, level);
         prepare();
-        EXPECT_TRUE(session_.runtime().scenes().LoadScene("BuildScene"));
-        Tick();
-        EXPECT_TRUE(GameManager::instance) << "BuildScene did not load";
+        bb::Result<> played = session_.PlayLevel(level);
+        EXPECT_TRUE(played.ok()) << (played.ok() ? "" : played.error());
     }
     explicit PlayScene(int level) : PlayScene(level, [] {}) {}
 
