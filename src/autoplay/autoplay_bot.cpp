@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "data/level_so.h"
+#include "level/crates.h"
 #include "level/game_manager.h"
 #include "level/game_timer.h"
 #include "level/level_generator.h"
@@ -30,7 +31,9 @@ constexpr float kDangerPeak = 40.f;  // cost per unit walked right next to a mov
 constexpr float kHenPeak = 12.f;     // ... next to a hen: she is slower and only pecks once a burst
 constexpr float kPortalView = 2.6f;  // the last egg's flight and the look at the opened portal
 
-float Flat(const bb::Vector3& a, const bb::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Flat(const bb::Vector3& a, const bb::Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 GroundRect RectOf(const bb::Bounds& b) {
     return {b.center.x - b.extents.x, b.center.z - b.extents.z, b.center.x + b.extents.x,
@@ -64,18 +67,22 @@ void AutoplayBot::SetStick(float x, float z) {
     stickX_ = x;
     stickZ_ = z;
     for (const auto& s : sticks_)
-        if (bb::Joystick* j = s.get()) j->SetAxes(x, z);
+        if (bb::Joystick* j = s.get())
+            j->SetAxes(x, z);
 }
 
 bb::Vector3 AutoplayBot::PositionOf(const Thing& t) const {
-    if (bb::Collider* c = t.collider.get()) return c->bounds().center;
-    if (bb::GameObject* go = t.object.get()) return go->transform()->position();
+    if (bb::Collider* c = t.collider.get())
+        return c->bounds().center;
+    if (bb::GameObject* go = t.object.get())
+        return go->transform()->position();
     return t.lastPosition;
 }
 
 bool AutoplayBot::Usable(const Thing& t) const {
     bb::GameObject* go = t.object.get();
-    if (!go || go->isDestroyed() || !go->activeInHierarchy()) return false;
+    if (!go || go->isDestroyed() || !go->activeInHierarchy())
+        return false;
     bb::Collider* c = t.collider.get();
     return c && c->enabled();
 }
@@ -87,8 +94,10 @@ void AutoplayBot::Scan(bb::Runtime& runtime) {
     PlayerController* pc = PlayerController::userPlayer.get();
     player_ = pc ? pc->gameObject() : nullptr;
     sticks_.clear();
-    for (bb::Joystick* j : runtime.scenes().FindObjectsOfType<bb::Joystick>()) sticks_.emplace_back(j);
-    if (LevelGenerator* lg = LevelGenerator::instance.get()) cellWidth_ = lg->width > 0.f ? lg->width : 2.f;
+    for (bb::Joystick* j : runtime.scenes().FindObjectsOfType<bb::Joystick>())
+        sticks_.emplace_back(j);
+    if (LevelGenerator* lg = LevelGenerator::instance.get())
+        cellWidth_ = lg->width > 0.f ? lg->width : 2.f;
 
     // The player's height range: solid things below it are ground, above it roofs.
     float feet = 0.f, head = 2.f;
@@ -97,60 +106,92 @@ void AutoplayBot::Scan(bb::Runtime& runtime) {
             const bb::Bounds pb = pcol->bounds();
             feet = pb.min().y;
             head = pb.max().y;
+            playerRadius_ = std::max(pb.extents.x, pb.extents.z);
         }
 
+    // What was learnt about moving things (speeds, the beat of spike traps) carries over.
+    std::vector<const Thing*> tracked;
+    for (const Thing& t : things_)
+        if (t.kind == Kind::Hen || t.kind == Kind::Chick || t.kind == Kind::Mover ||
+            t.kind == Kind::Spikes)
+            tracked.push_back(&t);
     std::vector<Thing> found;
     found.reserve(things_.size() + 16);
     for (const auto& owned : runtime.scenes().activeScene().objects()) {
         bb::GameObject& go = *owned;
-        if (go.isDestroyed() || IsUnder(go, player_.get())) continue;
+        if (go.isDestroyed() || IsUnder(go, player_.get()))
+            continue;
         const std::string& tag = go.tag();
         Kind kind;
-        if (tag == "coin") kind = Kind::Egg;
-        else if (tag == "money") kind = Kind::Coin;
-        else if (tag == "chick") kind = Kind::Chick;
-        else if (tag == "SpeedPowerUp" || tag == "shield" || tag == "FryingPan" || tag == "MysteryBox")
+        if (tag == "coin")
+            kind = Kind::Egg;
+        else if (tag == "money")
+            kind = Kind::Coin;
+        else if (tag == "chick")
+            kind = Kind::Chick;
+        else if (tag == "SpeedPowerUp" || tag == "shield" || tag == "FryingPan" ||
+                 tag == "MysteryBox")
             kind = Kind::PowerUp;
-        else if (tag == "HenCoop") kind = Kind::Coop;
-        else if (tag == "Portal") kind = Kind::Portal;
-        else if (tag == "Enemy") kind = Kind::Hen;
-        else if (tag == "spikes") kind = Kind::Spikes;
-        else if (tag == "MovableObstacle") kind = Kind::Mover;
-        else if (tag == "Obstacles") kind = Kind::Deadly;
-        else if (tag == "slime") kind = Kind::Slime;
-        else if (tag == "water") kind = Kind::Water;
-        else if (tag == "bush") kind = Kind::Bush;
-        else kind = Kind::Wall;
+        else if (tag == "HenCoop")
+            kind = Kind::Coop;
+        else if (tag == "Portal")
+            kind = Kind::Portal;
+        else if (tag == "Enemy")
+            kind = Kind::Hen;
+        else if (tag == "spikes")
+            kind = Kind::Spikes;
+        else if (tag == "MovableObstacle")
+            kind = Kind::Mover;
+        else if (tag == "Obstacles")
+            kind = Kind::Deadly;
+        else if (tag == "slime")
+            kind = Kind::Slime;
+        else if (tag == "water")
+            kind = Kind::Water;
+        else if (tag == "bush")
+            kind = Kind::Bush;
+        else
+            kind = Kind::Wall;
         bb::Collider* collider = go.GetComponent<bb::Collider>();
-        if (!collider) continue;
+        if (!collider)
+            continue;
+        if (kind == Kind::Wall && collider->isTrigger())
+            kind = go.GetComponent<CrateBox>() ? Kind::Crate : Kind::Unknown;
+        if (kind == Kind::Unknown && !go.activeInHierarchy())
+            continue;
         if (kind == Kind::Wall) {
-            if (!go.activeInHierarchy() || !collider->enabled() || collider->isTrigger()) continue;
+            if (!go.activeInHierarchy() || !collider->enabled() || collider->isTrigger())
+                continue;
             const bb::Bounds b = collider->bounds();
-            if (b.max().y <= feet + 0.1f || b.min().y >= head) continue;
+            if (b.max().y <= feet + 0.1f || b.min().y >= head)
+                continue;
         }
         Thing t{kind, tag, &go, collider};
-        // Keep what was learnt about things seen before.
-        for (const Thing& old : things_)
-            if (old.object.get() == &go) {
-                t.lastPosition = old.lastPosition;
-                t.velocity = old.velocity;
-                t.raised = old.raised;
-                t.roseAt = old.roseAt;
-                t.period = old.period;
+        for (const Thing* old : tracked)
+            if (old->kind == kind && old->object.get() == &go) {
+                t.lastPosition = old->lastPosition;
+                t.velocity = old->velocity;
+                t.raised = old->raised;
+                t.roseAt = old->roseAt;
+                t.period = old->period;
                 break;
             }
-        if (t.lastPosition == bb::vec3::zero) t.lastPosition = PositionOf(t);
+        if (kind == Kind::Unknown &&
+            std::find(learnedTraps_.begin(), learnedTraps_.end(), go.name()) != learnedTraps_.end())
+            t.kind = Kind::Deadly;  // one like it sent the player back before
+        if (t.lastPosition == bb::vec3::zero)
+            t.lastPosition = PositionOf(t);
         found.push_back(std::move(t));
     }
     // The goal keeps its identity across the scan.
-    bb::GameObject* goalObject =
-        goalThing_ >= 0 && goalThing_ < static_cast<int>(things_.size())
-            ? things_[static_cast<size_t>(goalThing_)].object.get()
-            : nullptr;
+    bb::GameObject* goalObject = goalThing_ >= 0 && goalThing_ < static_cast<int>(things_.size())
+                                     ? things_[static_cast<size_t>(goalThing_)].object.get()
+                                     : nullptr;
     things_ = std::move(found);
     goalThing_ = -1;
     for (size_t i = 0; i < things_.size(); ++i)
-        if (goalObject && things_[i].object.get() == goalObject) goalThing_ = static_cast<int>(i);
+        if (goalObject && things_[i].object.get() == goalObject)
+            goalThing_ = static_cast<int>(i);
 
     haveHens_ = haveSpikes_ = false;
     for (const Thing& t : things_) {
@@ -160,12 +201,15 @@ void AutoplayBot::Scan(bb::Runtime& runtime) {
 
     // Rebuild the static layer when the walls, rocks, slime or water changed.
     std::uint64_t sig = 1469598103934665603ull;
-    auto mix = [&sig](std::int64_t v) { sig = (sig ^ static_cast<std::uint64_t>(v)) * 1099511628211ull; };
+    auto mix = [&sig](std::int64_t v) {
+        sig = (sig ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
+    };
     for (const Thing& t : things_) {
         if (t.kind != Kind::Wall && t.kind != Kind::Deadly && t.kind != Kind::Slime &&
             t.kind != Kind::Water)
             continue;
-        if (!Usable(t)) continue;
+        if (!Usable(t))
+            continue;
         const bb::Bounds b = t.collider->bounds();
         mix(static_cast<std::int64_t>(t.kind));
         mix(std::lround(b.center.x * 20.f));
@@ -193,8 +237,10 @@ void AutoplayBot::BuildStatic() {
         cover(p.x, p.z);
     }
     PlayerController* pc = PlayerController::userPlayer.get();
-    if (player_) cover(player_->transform()->position().x, player_->transform()->position().z);
-    if (area.minX > area.maxX) area = {0.f, 0.f, 0.f, 0.f};
+    if (player_)
+        cover(player_->transform()->position().x, player_->transform()->position().z);
+    if (area.minX > area.maxX)
+        area = {0.f, 0.f, 0.f, 0.f};
     area = area.Grown(cellWidth_);
     if (pc && pc->clampX.y > pc->clampX.x && pc->clampZ.y > pc->clampZ.x) {
         area.minX = std::max(area.minX, pc->clampX.x);
@@ -204,25 +250,33 @@ void AutoplayBot::BuildStatic() {
     }
     // Nodes half a cell apart, lined up with the cells; coarser on very large fields.
     float step = std::clamp(cellWidth_ * 0.5f, 0.5f, 1.5f);
-    while (((area.maxX - area.minX) / step + 1.f) * ((area.maxZ - area.minZ) / step + 1.f) > 40000.f)
+    while (((area.maxX - area.minX) / step + 1.f) * ((area.maxZ - area.minZ) / step + 1.f) >
+           40000.f)
         step *= 1.5f;
     area.minX = std::floor(area.minX / step) * step;
     area.minZ = std::floor(area.minZ / step) * step;
-    fieldArea_ = area;
     grid_.Reset(area, step);
 
-    const float radius = player_ && player_->GetComponent<bb::Collider>()
-                             ? player_->GetComponent<bb::Collider>()->bounds().extents.x
-                             : 0.5f;
+    const float radius = playerRadius_;
     for (const Thing& t : things_) {
-        if (!Usable(t)) continue;
+        if (!Usable(t))
+            continue;
         const GroundRect r = RectOf(t.collider->bounds());
         switch (t.kind) {
-            case Kind::Wall: grid_.AddWall(r, radius + 0.05f); break;
-            case Kind::Deadly: grid_.AddDeadly(r, radius + 0.3f); break;
-            case Kind::Slime: grid_.AddSlow(r, radius * 0.9f, kSlimeCost); break;
-            case Kind::Water: grid_.AddSlow(r, radius * 0.5f, kWaterCost); break;
-            default: break;
+            case Kind::Wall:
+                grid_.AddWall(r, radius + 0.05f);
+                break;
+            case Kind::Deadly:
+                grid_.AddDeadly(r, radius + 0.3f);
+                break;
+            case Kind::Slime:
+                grid_.AddSlow(r, radius * 0.9f, kSlimeCost);
+                break;
+            case Kind::Water:
+                grid_.AddSlow(r, radius * 0.5f, kWaterCost);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -232,7 +286,8 @@ void AutoplayBot::Track(float frameTime) {
     if (const PlayerController* pc = PlayerController::userPlayer.get()) {
         if (pc->currentHealth < lastHealth_ && lastHealth_ < 1e9f) {
             ++stats_.hurt;
-            bb::Log::Debug(fmt::format("autoplay: {:.2f} s hurt, health {}", Now(), pc->currentHealth));
+            bb::Log::Debug(
+                fmt::format("autoplay: {:.2f} s hurt, health {}", Now(), pc->currentHealth));
         }
         lastHealth_ = pc->currentHealth;
     }
@@ -242,9 +297,31 @@ void AutoplayBot::Track(float frameTime) {
             feet = pcol->bounds().min().y;
             head = pcol->bounds().max().y;
         }
+    // Thrown across the field in one frame (faster than any speed boost): the unmarked volume
+    // the player had walked into did it, and it and every one like it (by name) are kept clear
+    // of from now on.
+    if (player_) {
+        const bb::Vector3 p = player_->transform()->position();
+        if (havePlayerPos_ && Flat(p, lastPlayerPos_) > 1.f) {
+            for (const Thing& t : things_)
+                if (t.kind == Kind::Unknown && Usable(t) &&
+                    RectOf(t.collider->bounds())
+                        .Grown(playerRadius_ + 0.2f)
+                        .Contains(lastPlayerPos_.x, lastPlayerPos_.z)) {
+                    learnedTraps_.push_back(t.object->name());
+                    bb::Log::Debug(fmt::format(
+                        "autoplay: {:.2f} s sent back from ({:.1f}, {:.1f}): keeping off it", Now(),
+                        lastPlayerPos_.x, lastPlayerPos_.z));
+                    nextScan_ = 0.0;  // rebuilds the field with it walled off
+                }
+        }
+        lastPlayerPos_ = p;
+        havePlayerPos_ = true;
+    }
     for (Thing& t : things_) {
         if (t.kind == Kind::Hen || t.kind == Kind::Chick || t.kind == Kind::Mover) {
-            if (!t.object) continue;
+            if (!t.object)
+                continue;
             const bb::Vector3 p = PositionOf(t);
             if (bb::Time::timeScale() > 0.f) {
                 const bb::Vector3 v = (p - t.lastPosition) / dt;
@@ -260,7 +337,8 @@ void AutoplayBot::Track(float frameTime) {
                 raised = b.max().y > feet + 0.02f && b.min().y < head;
             }
             if (raised && !t.raised) {
-                if (t.roseAt >= 0.0) t.period = Now() - t.roseAt;
+                if (t.roseAt >= 0.0)
+                    t.period = Now() - t.roseAt;
                 t.roseAt = Now();
             }
             t.raised = raised;
@@ -271,39 +349,49 @@ void AutoplayBot::Track(float frameTime) {
 // ---- Deciding ---------------------------------------------------------------------------------
 
 bool AutoplayBot::HenThreat(const Thing& hen) const {
-    if (!Usable(hen) || !player_) return false;
+    if (!Usable(hen) || !player_)
+        return false;
     const bb::Vector3 p = player_->transform()->position();
     const bb::Vector3 h = PositionOf(hen);
     const float d = Flat(p, h);
     const GameManager* gm = GameManager::instance.get();
     bb::Vector3 toMe = p - h;
     toMe.y = 0.f;
-    const float approach = d > 1e-3f ? (hen.velocity.x * toMe.x + hen.velocity.z * toMe.z) / d : 0.f;
-    if (d < 2.5f) return true;
-    // Once the portal is open the hen comes for the player wherever it is: running for the
-    // portal beats hiding, unless it is close.
-    if (gm && gm->gameCompleted) return false;
-    return d < 3.5f && approach > 1.f;
+    const float approach =
+        d > 1e-3f ? (hen.velocity.x * toMe.x + hen.velocity.z * toMe.z) / d : 0.f;
+    // Only a hen about to touch the player, or running at it from close by, is worth breaking
+    // off for; once the portal is open she comes for the player wherever it is, and running for
+    // the portal beats hiding unless she is right there.
+    if (d < 1.8f)
+        return true;
+    if (gm && gm->gameCompleted)
+        return d < 2.5f && approach > 0.5f;
+    return d < 3.5f && approach > 0.5f;
 }
 
 float AutoplayBot::TimeStillNeeded() const {
     const PlayerController* pc = PlayerController::userPlayer.get();
     const GameManager* gm = GameManager::instance.get();
-    if (!pc || !gm || !player_) return 0.f;
+    if (!pc || !gm || !player_)
+        return 0.f;
     bb::Vector3 at = player_->transform()->position();
     std::vector<bb::Vector3> eggs;
     const Thing* coop = nullptr;
     const Thing* portal = nullptr;
     for (const Thing& t : things_) {
-        if (t.kind == Kind::Egg && Usable(t)) eggs.push_back(PositionOf(t));
-        if (t.kind == Kind::Coop && Usable(t) && !coop) coop = &t;
-        if (t.kind == Kind::Portal && t.object && !portal) portal = &t;
+        if (t.kind == Kind::Egg && Usable(t))
+            eggs.push_back(PositionOf(t));
+        if (t.kind == Kind::Coop && Usable(t) && !coop)
+            coop = &t;
+        if (t.kind == Kind::Portal && t.object && !portal)
+            portal = &t;
     }
     float walk = 0.f;
     while (!eggs.empty()) {
         size_t best = 0;
         for (size_t i = 1; i < eggs.size(); ++i)
-            if (Flat(at, eggs[i]) < Flat(at, eggs[best])) best = i;
+            if (Flat(at, eggs[i]) < Flat(at, eggs[best]))
+                best = i;
         walk += Flat(at, eggs[best]);
         at = eggs[best];
         eggs.erase(eggs.begin() + static_cast<std::ptrdiff_t>(best));
@@ -315,7 +403,8 @@ float AutoplayBot::TimeStillNeeded() const {
         const int load = pc->_deviceCapacity + gm->totalEggsLeft;
         offload = 0.1f * std::ceil(static_cast<float>(load) / std::max(1, pc->offloadRate)) + 0.3f;
     }
-    if (portal) walk += Flat(at, PositionOf(*portal));
+    if (portal)
+        walk += Flat(at, PositionOf(*portal));
     const float speed = std::max(pc->speed, 2.f);
     return walk * 1.3f / speed + offload + kPortalView + 0.5f;
 }
@@ -326,22 +415,25 @@ void AutoplayBot::BuildDanger(const Thing* hunted) {
     const bool bold = Now() < boldUntil_;
     const PlayerController* pc = PlayerController::userPlayer.get();
     const bool shielded = pc && pc->isShieldUp;
-    const float radius = 0.5f;
+    const float radius = playerRadius_;
     for (const Thing& t : things_) {
         switch (t.kind) {
             case Kind::Hen: {
-                if (&t == hunted || shielded || !t.object || t.object->isDestroyed()) break;
+                if (&t == hunted || shielded || !t.object || t.object->isDestroyed())
+                    break;
                 const bb::Vector3 h = PositionOf(t) + t.velocity * 0.4f;
                 const bb::Bounds b = t.collider ? t.collider->bounds() : bb::Bounds{};
                 const float body = std::max(b.extents.x, b.extents.z) + radius;
                 if (Usable(t))
-                    grid_.AddDanger(h.x, h.z, body + 0.8f, body + 3.f, bold ? kHenPeak * 0.1f : kHenPeak);
+                    grid_.AddDanger(h.x, h.z, body + 0.8f, body + 3.f,
+                                    bold ? kHenPeak * 0.1f : kHenPeak);
                 else  // knocked out: it may wake up under the player's feet
                     grid_.AddDanger(h.x, h.z, body, body + 1.f, 4.f);
                 break;
             }
             case Kind::Mover: {
-                if (!Usable(t)) break;
+                if (!Usable(t))
+                    break;
                 bb::Bounds b = t.collider->bounds();
                 b.center += t.velocity * 0.3f;
                 grid_.AddDangerRect(RectOf(b), radius + 0.4f, kDangerPeak);
@@ -349,7 +441,8 @@ void AutoplayBot::BuildDanger(const Thing* hunted) {
                 break;
             }
             case Kind::Spikes: {
-                if (!t.object || shielded) break;
+                if (!t.object || shielded)
+                    break;
                 const GroundRect r = RectOf(t.collider->bounds());
                 // A trap seen rising twice is expected on its beat; meanwhile it is only dearer.
                 bool soon = false;
@@ -364,7 +457,8 @@ void AutoplayBot::BuildDanger(const Thing* hunted) {
                     grid_.AddDangerRect(r, radius, 2.5f);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -393,8 +487,10 @@ void AutoplayBot::Plan() {
     const Thing* threat = nullptr;
     const Thing* nearestHen = nullptr;
     for (const Thing& t : things_) {
-        if (t.kind != Kind::Hen || !Usable(t)) continue;
-        if (!nearestHen || Flat(me, PositionOf(t)) < Flat(me, PositionOf(*nearestHen))) nearestHen = &t;
+        if (t.kind != Kind::Hen || !Usable(t))
+            continue;
+        if (!nearestHen || Flat(me, PositionOf(t)) < Flat(me, PositionOf(*nearestHen)))
+            nearestHen = &t;
         if (HenThreat(t) && (!threat || Flat(me, PositionOf(t)) < Flat(me, PositionOf(*threat))))
             threat = &t;
     }
@@ -404,22 +500,25 @@ void AutoplayBot::Plan() {
         bb::GameObject* object =
             thing >= 0 ? things_[static_cast<size_t>(thing)].object.get() : nullptr;
         if (what != stats_.lastGoal || object != tracedObject_)
-            bb::Log::Debug(fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): {} at ({:.1f}, {:.1f})",
-                                       Now(), me.x, me.z, what, point.x, point.z));
+            bb::Log::Debug(
+                fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): {} at ({:.1f}, {:.1f})", Now(),
+                            me.x, me.z, what, point.x, point.z));
         tracedObject_ = object;
         goal_ = g;
         goalThing_ = thing;
         goalPoint_ = point;
         route_ = grid_.RouteTo(point);
         stats_.lastGoal = what;
-        if (route_.empty()) route_.push_back(point);  // off the grid: head straight for it
+        if (route_.empty())
+            route_.push_back(point);  // off the grid: head straight for it
     };
     auto indexOf = [&](const Thing* t) { return static_cast<int>(t - things_.data()); };
 
     // In the coop with eggs still in the device: stand until they are all out (a few tenths).
     if (gm->useCoop && pc->_deviceCapacity > 0 && pc->offloadItems && Now() >= leaveCoopUntil_) {
         for (const Thing& t : things_)
-            if (t.kind == Kind::Coop && Usable(t)) goalThing_ = indexOf(&t);
+            if (t.kind == Kind::Coop && Usable(t))
+                goalThing_ = indexOf(&t);
         goal_ = Goal::Unload;
         standStill_ = true;
         coopSince_ = -1.0;
@@ -430,7 +529,8 @@ void AutoplayBot::Plan() {
     // 1. A hen about to catch the player, and nothing to fight it with: into a bush the player
     //    reaches first, or away from it. The player is the faster, so anything less is left to
     //    the routes, which keep their distance from hens.
-    if (threat && !pan && !pc->isShieldUp) {
+    const bool bold = Now() < boldUntil_;
+    if (threat && !pan && !pc->isShieldUp && !bold) {
         const bb::Vector3 h = PositionOf(*threat);
         const float d = Flat(me, h);
         bb::Vector3 toMe = me - h;
@@ -438,7 +538,8 @@ void AutoplayBot::Plan() {
         const float approach =
             d > 1e-3f ? (threat->velocity.x * toMe.x + threat->velocity.z * toMe.z) / d : 0.f;
         if (pc->isHidden) {
-            if (hideSince_ < 0.0) hideSince_ = Now();
+            if (hideSince_ < 0.0)
+                hideSince_ = Now();
             if ((d < 4.5f || approach > 0.5f) && Now() - hideSince_ < 8.0) {
                 goal_ = Goal::Hide;
                 standStill_ = true;
@@ -450,7 +551,7 @@ void AutoplayBot::Plan() {
     // Everything below walks somewhere: price the field.
     BuildDanger(hunted);
     grid_.Flood(me);
-    if (threat && !pan && !pc->isShieldUp) {
+    if (threat && !pan && !pc->isShieldUp && !bold) {
         const bb::Vector3 h = PositionOf(*threat);
         const float d = Flat(me, h);
         if (!pc->isHidden) {
@@ -460,17 +561,22 @@ void AutoplayBot::Plan() {
             const Thing* bush = nullptr;
             float best = FieldGrid::kWall;
             for (const Thing& t : things_) {
-                if (t.kind != Kind::Bush || !Usable(t)) continue;
+                if (t.kind != Kind::Bush || !Usable(t))
+                    continue;
                 const bb::Vector3 b = PositionOf(t);
                 const float cost = grid_.CostTo(b);
-                if (cost >= FieldGrid::kWall || Flat(me, b) > 5.f) continue;
+                if (cost >= FieldGrid::kWall || Flat(me, b) > 5.f)
+                    continue;
                 // The hen must not get there first; the bush already chosen keeps some slack.
                 const float slack = t.object.get() == previousObject ? 0.3f : -0.3f;
-                if (Flat(me, b) * 1.2f / mySpeed > Flat(h, b) / henSpeed + slack) continue;
-                if (cost < best) best = cost, bush = &t;
+                if (Flat(me, b) * 1.2f / mySpeed > Flat(h, b) / henSpeed + slack)
+                    continue;
+                if (cost < best)
+                    best = cost, bush = &t;
             }
             if (bush) {
-                if (previousGoal != Goal::Hide) ++stats_.hides;
+                if (previousGoal != Goal::Hide)
+                    ++stats_.hides;
                 go(Goal::Hide, indexOf(bush), PositionOf(*bush), "bush");
                 return;
             }
@@ -482,9 +588,16 @@ void AutoplayBot::Plan() {
                     const float a = static_cast<float>(k) * (2.f * bb::kPi / 16.f);
                     const bb::Vector3 q = me + bb::Vector3{std::cos(a), 0.f, std::sin(a)} * 3.f;
                     const float cost = grid_.CostTo(q);
-                    if (cost >= FieldGrid::kWall) continue;
-                    const float score = Flat(q, h) - 0.05f * cost;
-                    if (score > bestScore) bestScore = score, bestPoint = q;
+                    if (cost >= FieldGrid::kWall)
+                        continue;
+                    // As far as possible from every hen awake, not just the nearest.
+                    float clearance = Flat(q, h);
+                    for (const Thing& other : things_)
+                        if (other.kind == Kind::Hen && &other != threat && Usable(other))
+                            clearance = std::min(clearance, Flat(q, PositionOf(other)));
+                    const float score = clearance - 0.05f * cost;
+                    if (score > bestScore)
+                        bestScore = score, bestPoint = q;
                 }
                 go(Goal::Evade, indexOf(threat), bestPoint, "away");
                 return;
@@ -498,7 +611,8 @@ void AutoplayBot::Plan() {
     if (hunted) {
         const bb::Vector3 h = PositionOf(*hunted) + hunted->velocity * 0.2f;
         if (grid_.CostTo(h) < FieldGrid::kWall) {
-            if (stats_.lastGoal != "hen") ++stats_.panSwings;
+            if (stats_.lastGoal != "hen")
+                ++stats_.panSwings;
             go(Goal::Hunt, indexOf(hunted), h, "hen");
             return;
         }
@@ -511,52 +625,89 @@ void AutoplayBot::Plan() {
     const bool timed = level && level->doesLevelHaveTimer && timer;
     // Hens and detours make every walk longer than it looks: half as much again, and once the
     // bot has turned for home it only turns back for a lot of time.
-    const float spare = timed ? timer->maxTime - 1.5f * TimeStillNeeded() - (finishing_ ? 10.f : 0.f)
-                              : 1e9f;
+    const float spare =
+        timed ? timer->maxTime - 1.5f * TimeStillNeeded() - (finishing_ ? 10.f : 0.f) : 1e9f;
     const float speed = std::max(pc->speed, 2.f);
     const Thing* pick = nullptr;
     float pickCost = FieldGrid::kWall;
+    // Chicks beside their mother are left for later; when nothing else is left they are worth
+    // the risk, the routes still keeping off the hen.
+    const Thing* guardedChick = nullptr;
+    float guardedCost = FieldGrid::kWall;
+    setAside_.erase(std::remove_if(setAside_.begin(), setAside_.end(),
+                                   [&](const auto& a) { return a.second <= Now(); }),
+                    setAside_.end());
     for (const Thing& t : things_) {
-        if (!Usable(t)) continue;
+        if (!Usable(t))
+            continue;
+        if (std::any_of(setAside_.begin(), setAside_.end(),
+                        [&](const auto& a) { return a.first == t.object.get(); }))
+            continue;
         float bias = 0.f;
         switch (t.kind) {
-            case Kind::Egg: break;
-            case Kind::Coin: bias = 2.f; break;
+            case Kind::Egg:
+                break;
+            case Kind::Coin:
+                bias = 2.f;
+                break;
+            case Kind::Crate:
+                bias = 3.f;
+                break;  // bursts into coins
             case Kind::Chick: {
                 // Chicks run to their mother: leave those beside an awake hen for later.
                 bool guarded = false;
                 for (const Thing& h : things_)
-                    if (h.kind == Kind::Hen && Usable(h) && Flat(PositionOf(h), PositionOf(t)) < 3.5f)
+                    if (h.kind == Kind::Hen && Usable(h) &&
+                        Flat(PositionOf(h), PositionOf(t)) < 3.5f)
                         guarded = true;
-                if (guarded && !pan) continue;
+                if (guarded && !pan) {
+                    const float cost = grid_.CostTo(PositionOf(t));
+                    if (cost < guardedCost && spare >= cost * 2.f / speed + 4.f && !finishing_)
+                        guardedCost = cost, guardedChick = &t;
+                    continue;
+                }
                 break;
             }
             case Kind::PowerUp: {
-                if (pc->HasPower) continue;  // it would stay where it is
-                if (t.tag == "FryingPan") bias = haveHens_ ? -3.f : 6.f;
-                else if (t.tag == "shield") bias = haveHens_ || haveSpikes_ ? 2.f : 6.f;
-                else bias = 3.f;
+                if (pc->HasPower)
+                    continue;  // it would stay where it is
+                if (t.tag == "FryingPan")
+                    bias = haveHens_ ? -3.f : 6.f;
+                else if (t.tag == "shield")
+                    bias = haveHens_ || haveSpikes_ ? 2.f : 6.f;
+                else
+                    bias = 3.f;
                 break;
             }
-            default: continue;
+            default:
+                continue;
         }
         const float cost = grid_.CostTo(PositionOf(t));
-        if (cost >= FieldGrid::kWall) continue;
-        if (t.kind != Kind::Egg && spare < (cost + std::max(bias, 0.f)) * 2.f / speed + 4.f) continue;
+        if (cost >= FieldGrid::kWall)
+            continue;
+        if (t.kind != Kind::Egg && spare < (cost + std::max(bias, 0.f)) * 2.f / speed + 4.f)
+            continue;
+        if (t.kind != Kind::Egg && finishing_ && cost > 3.f)
+            continue;  // on the way home only
         // Keep to the choice made unless another is clearly nearer: no dithering between two.
         const float keep = previousGoal == Goal::Collect && t.object.get() == previousObject
                                ? std::min(2.f, 0.2f * cost + 0.5f)
                                : 0.f;
         const float total = cost + bias - keep + RandomRange(0.f, 0.01f);
-        if (total < pickCost) pickCost = total, pick = &t;
+        if (total < pickCost)
+            pickCost = total, pick = &t;
     }
+    if (!pick)
+        pick = guardedChick;
     if (pick) {
         const char* what = pick->kind == Kind::Egg     ? "egg"
                            : pick->kind == Kind::Coin  ? "coin"
                            : pick->kind == Kind::Chick ? "chick"
+                           : pick->kind == Kind::Crate ? "crate"
                                                        : "power-up";
         bb::Vector3 at = PositionOf(*pick);
-        if (pick->kind == Kind::Chick) at += pick->velocity * std::min(Flat(me, at) / speed, 1.f);
+        if (pick->kind == Kind::Chick)
+            at += pick->velocity * std::min(Flat(me, at) / speed, 1.f);
         go(Goal::Collect, indexOf(pick), at, what);
         return;
     }
@@ -577,13 +728,15 @@ void AutoplayBot::Plan() {
             if (Now() < leaveCoopUntil_) {
                 // Stepping out to walk in again.
                 bb::Vector3 out = me + bb::Normalized(bb::Vector3{me.x - c.x, 0.f, me.z - c.z} +
-                                                  bb::Vector3{0.01f, 0.f, 0.f}) * 3.f;
+                                                      bb::Vector3{0.01f, 0.f, 0.f}) *
+                                           3.f;
                 go(Goal::Unload, indexOf(coop), out, "coop");
                 return;
             }
             if (inside) {
                 // Inside but nothing is being taken: walk out and in again.
-                if (coopSince_ < 0.0) coopSince_ = Now();
+                if (coopSince_ < 0.0)
+                    coopSince_ = Now();
                 if (Now() - coopSince_ > 0.5) {
                     leaveCoopUntil_ = Now() + 0.6;
                     coopSince_ = -1.0;
@@ -600,9 +753,11 @@ void AutoplayBot::Plan() {
     const Thing* gate = nullptr;
     const Thing* closed = nullptr;
     for (const Thing& t : things_) {
-        if (t.kind != Kind::Portal) continue;
+        if (t.kind != Kind::Portal)
+            continue;
         if (Usable(t)) {
-            if (!gate || grid_.CostTo(PositionOf(t)) < grid_.CostTo(PositionOf(*gate))) gate = &t;
+            if (!gate || grid_.CostTo(PositionOf(t)) < grid_.CostTo(PositionOf(*gate)))
+                gate = &t;
         } else if (t.object && !closed) {
             closed = &t;
         }
@@ -616,7 +771,8 @@ void AutoplayBot::Plan() {
     if (closed) {
         const bb::Vector3 c = PositionOf(*closed);
         if (Flat(me, c) > 3.5f) {
-            const bb::Vector3 near = c + bb::Normalized(bb::Vector3{me.x - c.x, 0.f, me.z - c.z}) * 3.f;
+            const bb::Vector3 near =
+                c + bb::Normalized(bb::Vector3{me.x - c.x, 0.f, me.z - c.z}) * 3.f;
             go(Goal::Wait, indexOf(closed), grid_.Walkable(near.x, near.z) ? near : c, "wait");
             return;
         }
@@ -628,7 +784,8 @@ void AutoplayBot::Plan() {
 
 void AutoplayBot::Trace(const char* what, const bb::Vector3& me) {
     if (what != stats_.lastGoal)
-        bb::Log::Debug(fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): {}", Now(), me.x, me.z, what));
+        bb::Log::Debug(
+            fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): {}", Now(), me.x, me.z, what));
     stats_.lastGoal = what;
     tracedObject_ = nullptr;
 }
@@ -655,7 +812,8 @@ void AutoplayBot::Steer() {
     if (routeAt_ + 1 == route_.size() && d < 0.08f) {
         // At the goal point. Hiding and unloading wait here; the rest replan.
         SetStick(0.f, 0.f);
-        if (goal_ == Goal::Wait) standStill_ = true;
+        if (goal_ == Goal::Wait)
+            standStill_ = true;
         return;
     }
     if (!grid_.ClearOfDeadly(me.x, me.z, aim.x, aim.z, 0.25f)) {
@@ -668,8 +826,19 @@ void AutoplayBot::Steer() {
 }
 
 void AutoplayBot::WatchProgress() {
-    if (!player_ || standStill_ || goal_ == Goal::Wait || goal_ == Goal::None) {
+    if (!player_ || (standStill_ && goal_ != Goal::Hide) || goal_ == Goal::Wait ||
+        goal_ == Goal::None) {
         progressSince_ = Now();
+        return;
+    }
+    // Hiding and stepping away are breaks in the way to the goal, not goals: the clock runs on.
+    if (goal_ == Goal::Hide || goal_ == Goal::Evade) {
+        if (Now() - progressSince_ > 4.0 && Now() >= boldUntil_ && progressGoal_ != Goal::None) {
+            boldUntil_ = Now() + 3.0;
+            progressSince_ = Now();
+            bb::Log::Debug(fmt::format(
+                "autoplay: {:.2f} s kept from the goal for 4 s: going straight for it", Now()));
+        }
         return;
     }
     bb::GameObject* object = goalThing_ >= 0 && goalThing_ < static_cast<int>(things_.size())
@@ -682,18 +851,31 @@ void AutoplayBot::WatchProgress() {
         progressBest_ = d;
         progressSince_ = Now();
     } else if (Now() - progressSince_ > 4.0 && Now() >= boldUntil_) {
-        boldUntil_ = Now() + 3.0;
         progressSince_ = Now();
         progressBest_ = d;
-        bb::Log::Debug(fmt::format("autoplay: {:.2f} s no nearer to {} for 4 s: going straight for it",
-                                   Now(), stats_.lastGoal));
+        const Thing* g = goalThing_ >= 0 ? &things_[static_cast<size_t>(goalThing_)] : nullptr;
+        if (goal_ == Goal::Collect && g &&
+            (g->kind == Kind::Coin || g->kind == Kind::Crate || g->kind == Kind::PowerUp)) {
+            // Something it can do without (chicks count for a star): leave it be for a while.
+            setAside_.push_back({object, Now() + 8.0});
+            nextPlan_ = 0.0;
+            bb::Log::Debug(
+                fmt::format("autoplay: {:.2f} s no nearer to the {} for 4 s: leaving it for now",
+                            Now(), stats_.lastGoal));
+        } else {
+            boldUntil_ = Now() + 3.0;
+            bb::Log::Debug(
+                fmt::format("autoplay: {:.2f} s no nearer to the {} for 4 s: going straight for it",
+                            Now(), stats_.lastGoal));
+        }
     }
 }
 
 void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
     clock_ += frameTime;
     GameManager* gm = GameManager::instance.get();
-    if (!gm) return;
+    if (!gm)
+        return;
 
     // Press start once, after a moment, when the button can be pressed.
     if (!started_) {
@@ -709,16 +891,19 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
                 startAt_ = Now() + 0.5;  // look again in a moment
             }
         }
-        if (!started_) return;
+        if (!started_)
+            return;
         nextScan_ = 0.0;
     }
     if (gm->gameOver && !reportedEnd_) {
         reportedEnd_ = true;
         const PlayerController* pc = PlayerController::userPlayer.get();
-        bb::Log::Debug(fmt::format("autoplay: {:.2f} s lost, health {}", Now(), pc ? pc->currentHealth : 0.f));
+        bb::Log::Debug(
+            fmt::format("autoplay: {:.2f} s lost, health {}", Now(), pc ? pc->currentHealth : 0.f));
     }
     if (gm->gameWon || gm->gameOver || !gm->hasGamestarted) {
-        if (stickX_ != 0.f || stickZ_ != 0.f) SetStick(0.f, 0.f);
+        if (stickX_ != 0.f || stickZ_ != 0.f)
+            SetStick(0.f, 0.f);
         return;
     }
 
@@ -728,15 +913,18 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
         nextPlan_ = 0.0;
     }
     Track(frameTime);
-    if (!player_) return;
+    if (!player_)
+        return;
 
     // Replan on the beat, and at once when the goal is gone (an egg taken, a chick caught).
     bool replan = Now() >= nextPlan_;
     if (goalThing_ >= 0 && goalThing_ < static_cast<int>(things_.size())) {
         const Thing& g = things_[static_cast<size_t>(goalThing_)];
-        if (goal_ != Goal::Wait && !Usable(g)) replan = true;
+        if (goal_ != Goal::Wait && !Usable(g))
+            replan = true;
     }
-    if (goal_ == Goal::Unload && standStill_ && !PlayerController::userPlayer->offloadItems) replan = true;
+    if (goal_ == Goal::Unload && standStill_ && !PlayerController::userPlayer->offloadItems)
+        replan = true;
     if (replan) {
         Plan();
         WatchProgress();
@@ -746,11 +934,15 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
         bool threatened = false, lively = goal_ == Goal::Hunt || goal_ == Goal::Evade;
         const bb::Vector3 at = player_->transform()->position();
         for (const Thing& t : things_) {
-            if (t.kind == Kind::Hen && HenThreat(t)) threatened = true;
-            const bool moving = t.kind == Kind::Hen || t.kind == Kind::Mover || t.kind == Kind::Spikes;
-            if (moving && t.object && Flat(at, PositionOf(t)) < 10.f) lively = true;
+            if (t.kind == Kind::Hen && HenThreat(t))
+                threatened = true;
+            const bool moving =
+                t.kind == Kind::Hen || t.kind == Kind::Mover || t.kind == Kind::Spikes;
+            if (moving && t.object && Flat(at, PositionOf(t)) < 10.f)
+                lively = true;
         }
-        if (goalThing_ >= 0 && things_[static_cast<size_t>(goalThing_)].kind == Kind::Chick) lively = true;
+        if (goalThing_ >= 0 && things_[static_cast<size_t>(goalThing_)].kind == Kind::Chick)
+            lively = true;
         nextPlan_ = Now() + (threatened ? kPlanEveryThreat : lively ? kPlanEvery : kPlanEveryCalm);
     }
 
@@ -762,7 +954,8 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
         lastCheckAt_ = scaledNow;
     } else if (scaledNow - lastCheckAt_ >= 0.5) {
         const PlayerController* pc = PlayerController::userPlayer.get();
-        const float expected = static_cast<float>(scaledNow - lastCheckAt_) * (pc ? pc->speed : 6.f);
+        const float expected =
+            static_cast<float>(scaledNow - lastCheckAt_) * (pc ? pc->speed : 6.f);
         if (Flat(me, lastCheckPos_) < 0.2f * expected && Now() >= sidestepUntil_) {
             // Stuck: step aside for a moment, in a random direction that is free and safe.
             ++stats_.unstick;
@@ -771,12 +964,14 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
                 const float a = first + static_cast<float>(k) * (bb::kPi / 4.f);
                 const bb::Vector3 dir{std::cos(a), 0.f, std::sin(a)};
                 const bb::Vector3 to = me + dir * 2.f;
-                if (!grid_.Walkable(to.x, to.z) || !grid_.ClearOfDeadly(me.x, me.z, to.x, to.z)) continue;
+                if (!grid_.Walkable(to.x, to.z) || !grid_.ClearOfDeadly(me.x, me.z, to.x, to.z))
+                    continue;
                 sidestep_ = dir;
                 sidestepUntil_ = Now() + 0.3;
                 nextPlan_ = sidestepUntil_;
-                bb::Log::Debug(fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): stuck, stepping aside",
-                                           Now(), me.x, me.z));
+                bb::Log::Debug(
+                    fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): stuck, stepping aside",
+                                Now(), me.x, me.z));
                 break;
             }
         }

@@ -1,8 +1,10 @@
-// AutoplayBot: plays a level through the on-screen joystick and the start button, as a person would.
+// AutoplayBot: plays a level through the on-screen joystick and the start button, as a person
+// would.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "autoplay/field_grid.h"
@@ -18,12 +20,12 @@ class Joystick;
 
 // What the bot has been doing, for reports and tests.
 struct AutoplayStats {
-    int plans = 0;         // routes planned
-    int scans = 0;         // looks over the whole scene
-    int unstick = 0;       // times it found itself stuck and stepped aside
-    int hides = 0;         // times it went for a bush with a hen after it
-    int panSwings = 0;     // times it went for a hen with the frying pan
-    int hurt = 0;          // times the player's health went down
+    int plans = 0;      // routes planned
+    int scans = 0;      // looks over the whole scene
+    int unstick = 0;    // times it found itself stuck and stepped aside
+    int hides = 0;      // times it went for a bush with a hen after it
+    int panSwings = 0;  // times it went for a hen with the frying pan
+    int hurt = 0;       // times the player's health went down
     bool pressedStart = false;
     std::string lastGoal;  // what it went for last ("egg", "coop", "portal" ...)
 };
@@ -32,14 +34,16 @@ struct AutoplayStats {
 // positions, colliders, the level controller's and the player's public state, the HUD timer) and
 // only acts through the joystick's axes and a click on the start button.
 //
-// Each frame it: presses start once play can begin; looks over the scene every half second
-// (eggs "coin", coins "money", chicks "chick", the coop "HenCoop", the portal's gate "Portal",
-// hens "Enemy", spikes "spikes", movers "MovableObstacle", rocks "Obstacles", slime, water,
-// bushes, solid walls, power-ups); replans every tenth of a second over a grid of the field
-// (walls and rocks walled off, slime and water dearer, creatures and raised spikes dangerous);
-// and steers along the route. Goals, in order of need: hide in a bush or swing the pan when a hen
-// comes for it, the nearest egg, coin, chick or worthwhile power-up, the coop until the load is
-// empty, and the portal once its gate is open.
+// It presses start once play can begin; looks over the scene every half second (eggs "coin",
+// coins "money", crates, chicks "chick", the coop "HenCoop", the portal's gate "Portal", hens
+// "Enemy", spikes "spikes", movers "MovableObstacle", rocks "Obstacles", slime, water, bushes,
+// solid walls, power-ups); plans over a grid of the field (walls and rocks walled off, slime and
+// water dearer, hens, movers and raised spikes dangerous) several times a second near anything
+// that moves and twice a second otherwise; and steers along the route. Goals, in order of need:
+// stand in the coop while it unloads, hide in a bush (or step away) when a hen is about to catch
+// it, swing the pan at a hen, the nearest egg, coin, crate, chick or worthwhile power-up (only
+// eggs when a countdown leaves no time for more), the coop until the load is empty, and the
+// portal once its gate is open. Its decisions go to the debug log, prefixed "autoplay:".
 class AutoplayBot {
 public:
     explicit AutoplayBot(std::uint64_t seed);
@@ -54,6 +58,7 @@ private:
     enum class Kind {
         Egg,
         Coin,
+        Crate,
         Chick,
         PowerUp,
         Coop,
@@ -66,6 +71,7 @@ private:
         Water,
         Bush,
         Wall,
+        Unknown,  // an unmarked trigger volume
     };
     struct Thing {
         Kind kind;
@@ -95,6 +101,7 @@ private:
     bool Usable(const Thing& t) const;
     bb::Vector3 PositionOf(const Thing& t) const;
     bool HenThreat(const Thing& hen) const;
+
     // Seconds the remaining eggs, the coop and the portal still need (a rough walk).
     float TimeStillNeeded() const;
     // Writes a decision to the debug log when it differs from the last one.
@@ -117,8 +124,12 @@ private:
     bool haveSpikes_ = false;
     float henTopSpeed_ = 0.f;  // the fastest a hen has been seen to run
     FieldGrid grid_;
-    GroundRect fieldArea_;
     float cellWidth_ = 2.f;
+    float playerRadius_ = 0.5f;
+    // Names of unmarked volumes that threw the player back.
+    std::vector<std::string> learnedTraps_;
+    bb::Vector3 lastPlayerPos_{0.f};
+    bool havePlayerPos_ = false;
     std::uint64_t staticSignature_ = 0;
 
     // The plan being followed.
@@ -135,6 +146,8 @@ private:
     float progressBest_ = 0.f;
     double progressSince_ = 0.0;
     double boldUntil_ = -1.0;
+    // Things it could do without and could not get near, until when it leaves them be.
+    std::vector<std::pair<bb::GameObject*, double>> setAside_;  // compared only, never followed
 
     // Getting unstuck.
     bb::Vector3 lastCheckPos_{0.f};

@@ -23,14 +23,17 @@ bool SegmentHitsRect(const GroundRect& r, float ax, float az, float bx, float bz
     const float hi[2] = {r.maxX - ax, r.maxZ - az};
     for (int k = 0; k < 2; ++k) {
         if (d[k] == 0.f) {
-            if (lo[k] > 0.f || hi[k] < 0.f) return false;
+            if (lo[k] > 0.f || hi[k] < 0.f)
+                return false;
             continue;
         }
         float ta = lo[k] / d[k], tb = hi[k] / d[k];
-        if (ta > tb) std::swap(ta, tb);
+        if (ta > tb)
+            std::swap(ta, tb);
         t0 = std::max(t0, ta);
         t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
+        if (t0 > t1)
+            return false;
     }
     return true;
 }
@@ -44,11 +47,13 @@ float GroundRect::DistanceTo(float x, float z) const {
 }
 
 float GroundRect::SegmentDistance(float ax, float az, float bx, float bz) const {
-    if (SegmentHitsRect(*this, ax, az, bx, bz)) return 0.f;
+    if (SegmentHitsRect(*this, ax, az, bx, bz))
+        return 0.f;
     float best = std::min(DistanceTo(ax, az), DistanceTo(bx, bz));
     const float cx[4] = {minX, maxX, maxX, minX};
     const float cz[4] = {minZ, minZ, maxZ, maxZ};
-    for (int k = 0; k < 4; ++k) best = std::min(best, PointSegmentDistance(cx[k], cz[k], ax, az, bx, bz));
+    for (int k = 0; k < 4; ++k)
+        best = std::min(best, PointSegmentDistance(cx[k], cz[k], ax, az, bx, bz));
     return best;
 }
 
@@ -71,11 +76,14 @@ void FieldGrid::ClearStatic() {
     deadly_.clear();
 }
 
-void FieldGrid::ClearDynamic() { std::fill(dynamic_.begin(), dynamic_.end(), 0.f); }
+void FieldGrid::ClearDynamic() {
+    std::fill(dynamic_.begin(), dynamic_.end(), 0.f);
+}
 
 template <typename Fn>
 void FieldGrid::ForNodesNear(const GroundRect& rect, float grow, Fn&& fn) {
-    if (empty()) return;
+    if (empty())
+        return;
     const GroundRect g = rect.Grown(grow);
     const int x0 = std::max(0, static_cast<int>(std::ceil((g.minX - area_.minX) / step_)));
     const int z0 = std::max(0, static_cast<int>(std::ceil((g.minZ - area_.minZ) / step_)));
@@ -85,13 +93,15 @@ void FieldGrid::ForNodesNear(const GroundRect& rect, float grow, Fn&& fn) {
         for (int ix = x0; ix <= x1; ++ix) {
             const int i = iz * nx_ + ix;
             const float d = rect.DistanceTo(NodeX(i), NodeZ(i));
-            if (d <= grow) fn(i, d);
+            if (d <= grow)
+                fn(i, d);
         }
 }
 
 void FieldGrid::AddWall(const GroundRect& rect, float clearance) {
     ForNodesNear(rect, clearance, [&](int i, float d) {
-        if (d < clearance || clearance <= 0.f) static_[static_cast<size_t>(i)] = kWall;
+        if (d < clearance || clearance <= 0.f)
+            static_[static_cast<size_t>(i)] = kWall;
     });
 }
 
@@ -103,12 +113,14 @@ void FieldGrid::AddDeadly(const GroundRect& rect, float clearance) {
 void FieldGrid::AddSlow(const GroundRect& rect, float grow, float factor) {
     ForNodesNear(rect, grow, [&](int i, float) {
         float& s = static_[static_cast<size_t>(i)];
-        if (s < kWall) s = std::max(s, factor);
+        if (s < kWall)
+            s = std::max(s, factor);
     });
 }
 
 void FieldGrid::AddDanger(float x, float z, float core, float radius, float peak) {
-    if (radius <= 0.f) return;
+    if (radius <= 0.f)
+        return;
     ForNodesNear(GroundRect::Around(x, z, 0.f, 0.f), radius, [&](int i, float d) {
         const float k = d <= core ? 1.f : (radius - d) / std::max(radius - core, 1e-3f);
         dynamic_[static_cast<size_t>(i)] += peak * std::clamp(k, 0.f, 1.f);
@@ -120,10 +132,12 @@ void FieldGrid::AddDangerRect(const GroundRect& rect, float grow, float penalty)
 }
 
 int FieldGrid::NodeNear(float x, float z) const {
-    if (empty()) return -1;
+    if (empty())
+        return -1;
     const int ix = static_cast<int>(std::lround((x - area_.minX) / step_));
     const int iz = static_cast<int>(std::lround((z - area_.minZ) / step_));
-    if (ix < 0 || iz < 0 || ix >= nx_ || iz >= nz_) return -1;
+    if (ix < 0 || iz < 0 || ix >= nx_ || iz >= nz_)
+        return -1;
     return iz * nx_ + ix;
 }
 
@@ -141,7 +155,8 @@ bool FieldGrid::ClearOfDeadly(float ax, float az, float bx, float bz, float slac
     for (const Deadly& d : deadly_) {
         const float closest = d.rect.SegmentDistance(ax, az, bx, bz);
         // Too close, and closer than where the walk starts (walking away is always fine).
-        if (closest < d.clearance - slack && closest < d.rect.DistanceTo(ax, az) - 1e-3f) return false;
+        if (closest < d.clearance - slack && closest < d.rect.DistanceTo(ax, az) - 1e-3f)
+            return false;
     }
     return true;
 }
@@ -154,7 +169,8 @@ float FieldGrid::StraightCost(float ax, float az, float bx, float bz) const {
     for (int k = 0; k < samples; ++k) {
         const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(samples);
         const float c = CostAt(ax + (bx - ax) * t, az + (bz - az) * t);
-        if (c >= kWall) return kWall;
+        if (c >= kWall)
+            return kWall;
         total += c * piece;
     }
     return total;
@@ -178,18 +194,22 @@ void FieldGrid::Flood(const bb::Vector3& from) {
             for (int iz = std::max(0, cz - r); iz <= std::min(nz_ - 1, cz + r); ++iz)
                 for (int ix = std::max(0, cx - r); ix <= std::min(nx_ - 1, cx + r); ++ix) {
                     const int i = iz * nx_ + ix;
-                    if (Cost(i) >= kWall) continue;
+                    if (Cost(i) >= kWall)
+                        continue;
                     const float d = std::hypot(NodeX(i) - from.x, NodeZ(i) - from.z);
-                    if (d < bestD) bestD = d, best = i;
+                    if (d < bestD)
+                        bestD = d, best = i;
                 }
         start_ = best;
     }
-    if (start_ < 0) return;
+    if (start_ < 0)
+        return;
 
     // One cost array for the whole flood: walls as kWall, everything else factor + danger.
     const size_t n = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
     cost_.resize(n);
-    for (size_t i = 0; i < n; ++i) cost_[i] = static_[i] >= kWall ? kWall : static_[i] + dynamic_[i];
+    for (size_t i = 0; i < n; ++i)
+        cost_[i] = static_[i] >= kWall ? kWall : static_[i] + dynamic_[i];
 
     using Item = std::pair<float, int>;
     std::vector<Item>& heap = heap_;
@@ -214,7 +234,8 @@ void FieldGrid::Flood(const bb::Vector3& from) {
         std::pop_heap(heap.begin(), heap.end(), greater);
         const auto [d, i] = heap.back();
         heap.pop_back();
-        if (d > dist[i]) continue;
+        if (d > dist[i])
+            continue;
         ++settled_;
         const int ix = i % nx_, iz = i / nx_;
         const float ci = cost[i];
@@ -222,27 +243,37 @@ void FieldGrid::Flood(const bb::Vector3& from) {
         // Orthogonal neighbours; a wall's cost never relaxes anything.
         const bool fl = l && cost[i - 1] < kWall, fr = r && cost[i + 1] < kWall;
         const bool fd = dn && cost[i - nx_] < kWall, fu = up && cost[i + nx_] < kWall;
-        if (fl) relax(i - 1, d + half * (ci + cost[i - 1]), i);
-        if (fr) relax(i + 1, d + half * (ci + cost[i + 1]), i);
-        if (fd) relax(i - nx_, d + half * (ci + cost[i - nx_]), i);
-        if (fu) relax(i + nx_, d + half * (ci + cost[i + nx_]), i);
+        if (fl)
+            relax(i - 1, d + half * (ci + cost[i - 1]), i);
+        if (fr)
+            relax(i + 1, d + half * (ci + cost[i + 1]), i);
+        if (fd)
+            relax(i - nx_, d + half * (ci + cost[i - nx_]), i);
+        if (fu)
+            relax(i + nx_, d + half * (ci + cost[i + nx_]), i);
         // Diagonals only between two free orthogonals: no cutting past a wall's corner.
-        if (fl && fd && cost[i - nx_ - 1] < kWall) relax(i - nx_ - 1, d + halfDiag * (ci + cost[i - nx_ - 1]), i);
-        if (fr && fd && cost[i - nx_ + 1] < kWall) relax(i - nx_ + 1, d + halfDiag * (ci + cost[i - nx_ + 1]), i);
-        if (fl && fu && cost[i + nx_ - 1] < kWall) relax(i + nx_ - 1, d + halfDiag * (ci + cost[i + nx_ - 1]), i);
-        if (fr && fu && cost[i + nx_ + 1] < kWall) relax(i + nx_ + 1, d + halfDiag * (ci + cost[i + nx_ + 1]), i);
+        if (fl && fd && cost[i - nx_ - 1] < kWall)
+            relax(i - nx_ - 1, d + halfDiag * (ci + cost[i - nx_ - 1]), i);
+        if (fr && fd && cost[i - nx_ + 1] < kWall)
+            relax(i - nx_ + 1, d + halfDiag * (ci + cost[i - nx_ + 1]), i);
+        if (fl && fu && cost[i + nx_ - 1] < kWall)
+            relax(i + nx_ - 1, d + halfDiag * (ci + cost[i + nx_ - 1]), i);
+        if (fr && fu && cost[i + nx_ + 1] < kWall)
+            relax(i + nx_ + 1, d + halfDiag * (ci + cost[i + nx_ + 1]), i);
     }
 }
 
 float FieldGrid::CostTo(const bb::Vector3& to) const {
     const int t = NodeNear(to.x, to.z);
-    if (t < 0 || start_ < 0) return kWall;
+    if (t < 0 || start_ < 0)
+        return kWall;
     return dist_[static_cast<size_t>(t)];
 }
 
 std::vector<bb::Vector3> FieldGrid::RouteTo(const bb::Vector3& to) const {
     const int t = NodeNear(to.x, to.z);
-    if (t < 0 || start_ < 0 || dist_[static_cast<size_t>(t)] >= kWall) return {};
+    if (t < 0 || start_ < 0 || dist_[static_cast<size_t>(t)] >= kWall)
+        return {};
     // The chain of nodes, start first, with the cost walked to each.
     std::vector<int> chain;
     for (int i = t; i >= 0; i = parent_[static_cast<size_t>(i)]) chain.push_back(i);
@@ -255,8 +286,9 @@ std::vector<bb::Vector3> FieldGrid::RouteTo(const bb::Vector3& to) const {
     pts.push_back({startX_, startZ_, 0.f});
     for (int i : chain) pts.push_back({NodeX(i), NodeZ(i), dist_[static_cast<size_t>(i)]});
     const float last = pts.back().cost;
-    pts.push_back({to.x, to.z, last + std::hypot(to.x - pts.back().x, to.z - pts.back().z) *
-                                          std::min(CostAt(to.x, to.z), 1e3f)});
+    pts.push_back({to.x, to.z,
+                   last + std::hypot(to.x - pts.back().x, to.z - pts.back().z) *
+                              std::min(CostAt(to.x, to.z), 1e3f)});
 
     // Straighten: from each corner walk straight as far as that costs no more than the grid
     // route, and stays clear of anything deadly.
@@ -281,7 +313,8 @@ std::vector<bb::Vector3> FieldGrid::RouteTo(const bb::Vector3& to) const {
     const float fromX = n >= 2 ? out[n - 2].x : startX_, fromZ = n >= 2 ? out[n - 2].z : startZ_;
     if (!ClearOfDeadly(fromX, fromZ, to.x, to.z)) {
         out.pop_back();
-        if (out.empty()) out.push_back({pts[pts.size() - 2].x, 0.f, pts[pts.size() - 2].z});
+        if (out.empty())
+            out.push_back({pts[pts.size() - 2].x, 0.f, pts[pts.size() - 2].z});
     }
     return out;
 }

@@ -15,7 +15,9 @@ struct GroundRect {
         return {x - halfX, z - halfZ, x + halfX, z + halfZ};
     }
     GroundRect Grown(float by) const { return {minX - by, minZ - by, maxX + by, maxZ + by}; }
-    bool Contains(float x, float z) const { return x >= minX && x <= maxX && z >= minZ && z <= maxZ; }
+    bool Contains(float x, float z) const {
+        return x >= minX && x <= maxX && z >= minZ && z <= maxZ;
+    }
     // Distance from a point to the rectangle (0 inside).
     float DistanceTo(float x, float z) const;
     // Distance from the segment a–b to the rectangle (0 when they touch).
@@ -96,7 +98,7 @@ private:
     // Last flood.
     std::vector<float> dist_;
     std::vector<std::int32_t> parent_;
-    std::vector<float> cost_;                    // scratch: the factor of each node for a flood
+    std::vector<float> cost_;                  // scratch: the factor of each node for a flood
     std::vector<std::pair<float, int>> heap_;  // scratch
     int start_ = -1;
     float startX_ = 0.f, startZ_ = 0.f;
