@@ -67,7 +67,8 @@ void BM_AutoplayLevel(benchmark::State& state) {
     state.counters["x_realtime"] = wallSeconds > 0.0 ? played / wallSeconds : 0.0;
     state.counters["bot_share"] = wallSeconds > 0.0 ? botSeconds / wallSeconds : 0.0;
     state.counters["us_per_frame"] = frames ? 1e6 * wallSeconds / static_cast<double>(frames) : 0.0;
-    state.counters["bot_us_per_frame"] = frames ? 1e6 * botSeconds / static_cast<double>(frames) : 0.0;
+    state.counters["bot_us_per_frame"] =
+        frames ? 1e6 * botSeconds / static_cast<double>(frames) : 0.0;
     state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
     state.counters["seconds_played"] = played / static_cast<double>(state.iterations());
 }

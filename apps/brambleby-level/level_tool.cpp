@@ -27,14 +27,15 @@ namespace {
 
 // Where a level named on the command line lives: a file on disk, or a content asset.
 struct LevelSource {
-    fs::path file;           // the JSON file
-    std::string assetPath;   // the content path, when it is one
+    fs::path file;          // the JSON file
+    std::string assetPath;  // the content path, when it is one
 };
 
 std::optional<LevelSource> Locate(const std::string& level, const fs::path& contentDir,
                                   std::string& error) {
     std::error_code ec;
-    if (fs::is_regular_file(level, ec)) return LevelSource{level, ""};
+    if (fs::is_regular_file(level, ec))
+        return LevelSource{level, ""};
     const fs::path inContent = contentDir / "assets" / (level + ".json");
     if (level.find("..") == std::string::npos && fs::is_regular_file(inContent, ec))
         return LevelSource{inContent, level};
@@ -43,7 +44,9 @@ std::optional<LevelSource> Locate(const std::string& level, const fs::path& cont
 }
 
 std::string Hex(const bb::Color& c) {
-    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+    };
     return fmt::format("#{:02X}{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
@@ -59,15 +62,21 @@ struct Cell {
 // Whether a template stops the player from walking through its cell: a rock that ends the level
 // on contact, or a solid volume at the player's height that leaves no gap the player fits through.
 bool Blocks(const bb::GameObject& root, float cellWidth, float playerRadius, float playerHeight) {
-    if (root.CompareTag("Obstacles")) return true;
+    if (root.CompareTag("Obstacles"))
+        return true;
     for (bb::Collider* c : root.GetComponentsInChildren<bb::Collider>(true)) {
-        if (!c->enabled() || !c->gameObject()->activeSelf()) continue;
-        if (c->gameObject()->CompareTag("Obstacles")) return true;
-        if (c->isTrigger()) continue;
+        if (!c->enabled() || !c->gameObject()->activeSelf())
+            continue;
+        if (c->gameObject()->CompareTag("Obstacles"))
+            return true;
+        if (c->isTrigger())
+            continue;
         const bb::Bounds b = c->bounds();
-        if (b.max().y <= 0.1f || b.min().y >= playerHeight) continue;
+        if (b.max().y <= 0.1f || b.min().y >= playerHeight)
+            continue;
         const float gap = cellWidth * 0.5f - playerRadius;
-        if (b.extents.x >= gap && b.extents.z >= gap) return true;
+        if (b.extents.x >= gap && b.extents.z >= gap)
+            return true;
     }
     return false;
 }
@@ -100,7 +109,9 @@ bool LevelChecker::Open(std::string& error) {
         return false;
     }
     bb::Runtime& rt = impl_->session->runtime();
-    if (bb::Result<> r = impl_->session->assets().BuildScene("BuildScene", rt.scenes().activeScene()); !r) {
+    if (bb::Result<> r =
+            impl_->session->assets().BuildScene("BuildScene", rt.scenes().activeScene());
+        !r) {
         error = r.error();
         return false;
     }
@@ -137,16 +148,21 @@ LevelCheckResult LevelChecker::Check(const std::string& level) {
         result.error = std::move(why);
         return result;
     };
-    if (!impl_->session || !impl_->generator) return fail("the level checker is not open");
+    if (!impl_->session || !impl_->generator)
+        return fail("the level checker is not open");
     std::string error;
     const std::optional<LevelSource> source = Locate(level, impl_->contentDir, error);
-    if (!source) return fail(error);
+    if (!source)
+        return fail(error);
     bb::AssetDatabase& assets = impl_->session->assets();
-    bb::Result<bb::DataAsset*> asset = source->assetPath.empty() ? assets.LoadAssetFile(source->file)
-                                                                 : assets.LoadAsset(source->assetPath);
-    if (!asset) return fail(asset.error());
+    bb::Result<bb::DataAsset*> asset = source->assetPath.empty()
+                                           ? assets.LoadAssetFile(source->file)
+                                           : assets.LoadAsset(source->assetPath);
+    if (!asset)
+        return fail(asset.error());
     const LevelSO* lv = dynamic_cast<const LevelSO*>(asset.value());
-    if (!lv) return fail(level + ": expected a LevelSO asset");
+    if (!lv)
+        return fail(level + ": expected a LevelSO asset");
     const LevelGenerator* generator = impl_->generator;
     const float cellWidth = impl_->cellWidth;
     const float playerRadius = impl_->playerRadius, playerHeight = impl_->playerHeight;
@@ -159,7 +175,9 @@ LevelCheckResult LevelChecker::Check(const std::string& level) {
     const int w = std::max(lv->map->width(), lv->topLayer ? lv->topLayer->width() : 0);
     const int h = std::max(lv->map->height(), lv->topLayer ? lv->topLayer->height() : 0);
     std::vector<Cell> cells(static_cast<size_t>(w) * static_cast<size_t>(h));
-    auto at = [&](int x, int z) -> Cell& { return cells[static_cast<size_t>(z) * static_cast<size_t>(w) + static_cast<size_t>(x)]; };
+    auto at = [&](int x, int z) -> Cell& {
+        return cells[static_cast<size_t>(z) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    };
     std::optional<std::pair<int, int>> start;
     std::vector<std::pair<int, int>> eggs, portals, coops;
 
@@ -168,9 +186,11 @@ LevelCheckResult LevelChecker::Check(const std::string& level) {
         int count = 0;
         int x = 0, z = 0;
     };
-    const std::pair<const bb::Texture*, const char*> layers[] = {{lv->map, "map"}, {lv->topLayer, "top layer"}};
+    const std::pair<const bb::Texture*, const char*> layers[] = {{lv->map, "map"},
+                                                                 {lv->topLayer, "top layer"}};
     for (const auto& [texture, layerName] : layers) {
-        if (!texture) continue;
+        if (!texture)
+            continue;
         std::map<std::string, Unknown> unknown;
         std::vector<std::string> order;  // colours in the order first met
         for (int x = 0; x < texture->width(); ++x)
@@ -178,7 +198,8 @@ LevelCheckResult LevelChecker::Check(const std::string& level) {
                 const bb::Color p = texture->GetPixel(x, z);
                 bool matched = false;
                 for (const ColorToTemplate& m : generator->colorMappings) {
-                    if (!ColorsMatch(p, m.color) || !m.template_ || !m.template_->root()) continue;
+                    if (!ColorsMatch(p, m.color) || !m.template_ || !m.template_->root())
+                        continue;
                     matched = true;
                     const bb::GameObject& root = *m.template_->root();
                     Cell& cell = at(x, z);
@@ -186,13 +207,18 @@ LevelCheckResult LevelChecker::Check(const std::string& level) {
                         start = {x, z};
                         continue;  // nothing is placed
                     }
-                    if (root.CompareTag("Portal")) portals.push_back({x, z});
-                    if (root.CompareTag("HenCoop")) coops.push_back({x, z});
-                    if (root.CompareTag("coin")) eggs.push_back({x, z});
-                    if (Blocks(root, cellWidth, playerRadius, playerHeight)) cell.blocked = true;
+                    if (root.CompareTag("Portal"))
+                        portals.push_back({x, z});
+                    if (root.CompareTag("HenCoop"))
+                        coops.push_back({x, z});
+                    if (root.CompareTag("coin"))
+                        eggs.push_back({x, z});
+                    if (Blocks(root, cellWidth, playerRadius, playerHeight))
+                        cell.blocked = true;
                 }
                 const bool ground = p.a == 0.f || (p.r == 0.f && p.g == 0.f && p.b == 0.f);
-                if (matched || ground) continue;
+                if (matched || ground)
+                    continue;
                 Unknown& u = unknown[Hex(p)];
                 if (u.count++ == 0) {
                     u.x = x;
@@ -202,48 +228,68 @@ LevelCheckResult LevelChecker::Check(const std::string& level) {
             }
         for (const std::string& colour : order) {
             const Unknown& u = unknown[colour];
-            std::string line = fmt::format("{}: pixel ({}, {}) has the colour {}, which is not in the colour table",
-                                           layerName, u.x, u.z, colour);
-            if (u.count > 1) line += fmt::format(" ({} pixels)", u.count);
+            std::string line = fmt::format(
+                "{}: pixel ({}, {}) has the colour {}, which is not in the colour table", layerName,
+                u.x, u.z, colour);
+            if (u.count > 1)
+                line += fmt::format(" ({} pixels)", u.count);
             result.problems.push_back(line);
         }
     }
 
-    if (!start) result.problems.push_back("no player start");
-    if (portals.empty()) result.problems.push_back("no portal");
-    if (eggs.empty() && coops.empty()) result.problems.push_back("no eggs and no coop: the portal never opens");
+    if (!start)
+        result.problems.push_back("no player start");
+    if (portals.empty())
+        result.problems.push_back("no portal");
+    if (eggs.empty() && coops.empty())
+        result.problems.push_back("no eggs and no coop: the portal never opens");
 
     if (start) {
         // Which cells the player can walk to: eight ways, not cutting past a blocked corner.
         std::vector<bool> seen(cells.size(), false);
         std::deque<std::pair<int, int>> queue{*start};
-        seen[static_cast<size_t>(start->second) * static_cast<size_t>(w) + static_cast<size_t>(start->first)] = true;
-        auto free = [&](int x, int z) { return x >= 0 && z >= 0 && x < w && z < h && !at(x, z).blocked; };
+        seen[static_cast<size_t>(start->second) * static_cast<size_t>(w) +
+             static_cast<size_t>(start->first)] = true;
+        auto free = [&](int x, int z) {
+            return x >= 0 && z >= 0 && x < w && z < h && !at(x, z).blocked;
+        };
         while (!queue.empty()) {
             const auto [x, z] = queue.front();
             queue.pop_front();
             for (int dz = -1; dz <= 1; ++dz)
                 for (int dx = -1; dx <= 1; ++dx) {
-                    if (!dx && !dz) continue;
+                    if (!dx && !dz)
+                        continue;
                     const int nx = x + dx, nz = z + dz;
-                    if (!free(nx, nz)) continue;
-                    if (dx && dz && (!free(x + dx, z) || !free(x, z + dz))) continue;
-                    const size_t i = static_cast<size_t>(nz) * static_cast<size_t>(w) + static_cast<size_t>(nx);
-                    if (seen[i]) continue;
+                    if (!free(nx, nz))
+                        continue;
+                    if (dx && dz && (!free(x + dx, z) || !free(x, z + dz)))
+                        continue;
+                    const size_t i =
+                        static_cast<size_t>(nz) * static_cast<size_t>(w) + static_cast<size_t>(nx);
+                    if (seen[i])
+                        continue;
                     seen[i] = true;
                     queue.push_back({nx, nz});
                 }
         }
         auto reached = [&](const std::pair<int, int>& c) {
-            return seen[static_cast<size_t>(c.second) * static_cast<size_t>(w) + static_cast<size_t>(c.first)];
+            return seen[static_cast<size_t>(c.second) * static_cast<size_t>(w) +
+                        static_cast<size_t>(c.first)];
         };
-        const std::string from = fmt::format("from the player start at ({}, {})", start->first, start->second);
+        const std::string from =
+            fmt::format("from the player start at ({}, {})", start->first, start->second);
         for (const auto& e : eggs)
-            if (!reached(e)) result.problems.push_back(fmt::format("the egg at ({}, {}) cannot be reached {}", e.first, e.second, from));
+            if (!reached(e))
+                result.problems.push_back(fmt::format("the egg at ({}, {}) cannot be reached {}",
+                                                      e.first, e.second, from));
         if (!coops.empty() && std::none_of(coops.begin(), coops.end(), reached))
-            result.problems.push_back(fmt::format("the coop at ({}, {}) cannot be reached {}", coops.front().first, coops.front().second, from));
+            result.problems.push_back(fmt::format("the coop at ({}, {}) cannot be reached {}",
+                                                  coops.front().first, coops.front().second, from));
         if (!portals.empty() && std::none_of(portals.begin(), portals.end(), reached))
-            result.problems.push_back(fmt::format("the portal at ({}, {}) cannot be reached {}", portals.back().first, portals.back().second, from));
+            result.problems.push_back(fmt::format("the portal at ({}, {}) cannot be reached {}",
+                                                  portals.back().first, portals.back().second,
+                                                  from));
     }
     result.exitCode = result.problems.empty() ? 0 : 1;
     return result;
@@ -273,14 +319,17 @@ SimulateResult SimulateLevel(const std::string& level, const fs::path& contentDi
         {
             // The game's lines stay here; warnings, errors and (when asked) the bot's decisions
             // go on to standard error.
-            if (options.trace) bb::Log::SetMinimumLevel(bb::LogLevel::Debug);
+            if (options.trace)
+                bb::Log::SetMinimumLevel(bb::LogLevel::Debug);
             bb::LogCapture lines;
             r = RunHeadless(o);
-            if (options.trace) bb::Log::SetMinimumLevel(bb::LogLevel::Info);
+            if (options.trace)
+                bb::Log::SetMinimumLevel(bb::LogLevel::Info);
             for (const bb::LogLine& l : lines.Lines()) {
                 const bool bot = l.text.rfind("autoplay:", 0) == 0;
                 if (l.level >= bb::LogLevel::Warning || (options.trace && bot))
-                    std::fprintf(stderr, "seed %llu: %s\n", static_cast<unsigned long long>(o.seed), l.text.c_str());
+                    std::fprintf(stderr, "seed %llu: %s\n", static_cast<unsigned long long>(o.seed),
+                                 l.text.c_str());
             }
         }
         if (r.exitCode != 0) {
@@ -297,13 +346,15 @@ SimulateResult SimulateLevel(const std::string& level, const fs::path& contentDi
             ++result.wins;
             winTimes.push_back(run.seconds);
         }
-        result.stars[static_cast<size_t>(std::clamp(run.outcome == "won" ? run.stars : 0, 0, 3))] += 1;
+        result.stars[static_cast<size_t>(std::clamp(run.outcome == "won" ? run.stars : 0, 0, 3))] +=
+            1;
         result.runs.push_back(run);
     }
     if (!winTimes.empty()) {
         std::sort(winTimes.begin(), winTimes.end());
         const size_t n = winTimes.size();
-        result.medianWinSeconds = n % 2 ? winTimes[n / 2] : 0.5 * (winTimes[n / 2 - 1] + winTimes[n / 2]);
+        result.medianWinSeconds =
+            n % 2 ? winTimes[n / 2] : 0.5 * (winTimes[n / 2 - 1] + winTimes[n / 2]);
     }
     return result;
 }
@@ -323,12 +374,14 @@ std::string FormatSimulation(const std::string& level, const SimulateResult& r) 
         out += fmt::format("  median  {:.2f} s to win\n", r.medianWinSeconds);
     else
         out += "  median  - (no win)\n";
-    out += fmt::format("  stars   0: {}  1: {}  2: {}  3: {}\n", r.stars[0], r.stars[1], r.stars[2], r.stars[3]);
+    out += fmt::format("  stars   0: {}  1: {}  2: {}  3: {}\n", r.stars[0], r.stars[1], r.stars[2],
+                       r.stars[3]);
     std::string failed;
     for (const SimulateRun& run : r.runs)
         if (run.outcome != "won")
             failed += fmt::format("{}{} ({})", failed.empty() ? "" : ", ", run.seed,
                                   run.outcome == "lost" ? "lost" : "out of time");
-    if (!failed.empty()) out += "  not won: seeds " + failed + "\n";
+    if (!failed.empty())
+        out += "  not won: seeds " + failed + "\n";
     return out;
 }

@@ -15,21 +15,26 @@ int main(int argc, char** argv) {
     app.add_option("--content", content, "The content folder (default: the game's)");
 
     std::vector<std::string> checkFiles;
-    CLI::App* check = app.add_subcommand("check", "Check levels: colours, start, portal, reachable eggs");
-    check->add_option("FILE", checkFiles, "Level asset paths (levels/level3) or JSON files")->required();
+    CLI::App* check =
+        app.add_subcommand("check", "Check levels: colours, start, portal, reachable eggs");
+    check->add_option("FILE", checkFiles, "Level asset paths (levels/level3) or JSON files")
+        ->required();
 
     std::string simFile;
     SimulateOptions so;
     CLI::App* simulate = app.add_subcommand("simulate", "Let the bot play a level several times");
-    simulate->add_option("FILE", simFile, "A level asset path (levels/level3) or a JSON file")->required();
-    simulate->add_option("--runs", so.runs, "How many runs (seeds 1 to N)")->check(CLI::Range(1, 100000));
+    simulate->add_option("FILE", simFile, "A level asset path (levels/level3) or a JSON file")
+        ->required();
+    simulate->add_option("--runs", so.runs, "How many runs (seeds 1 to N)")
+        ->check(CLI::Range(1, 100000));
     simulate->add_option("--seed", so.firstSeed, "The first seed (default 1)");
     simulate->add_option("--max-seconds", so.maxSeconds, "Give up a run after this much play time")
         ->check(CLI::PositiveNumber);
     simulate->add_flag("--trace", so.trace, "Show the bot's decisions on standard error");
     CLI11_PARSE(app, argc, argv);
 
-    const std::filesystem::path contentDir = content.empty() ? GameSession::DefaultContentDir() : std::filesystem::path(content);
+    const std::filesystem::path contentDir =
+        content.empty() ? GameSession::DefaultContentDir() : std::filesystem::path(content);
     if (check->parsed()) {
         LevelChecker checker(contentDir);
         std::string error;
@@ -45,9 +50,12 @@ int main(int argc, char** argv) {
                 code = 2;
                 continue;
             }
-            for (const std::string& p : r.problems) std::printf("%s: %s\n", file.c_str(), p.c_str());
-            if (r.problems.empty()) std::printf("%s: ok\n", file.c_str());
-            if (r.exitCode == 1 && code == 0) code = 1;
+            for (const std::string& p : r.problems)
+                std::printf("%s: %s\n", file.c_str(), p.c_str());
+            if (r.problems.empty())
+                std::printf("%s: ok\n", file.c_str());
+            if (r.exitCode == 1 && code == 0)
+                code = 1;
         }
         return code;
     }

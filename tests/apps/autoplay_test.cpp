@@ -5,19 +5,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "apps/brambleby-level/level_tool.h"
 #include "apps/brambleby/headless_run.h"
+#include "apps/level_files.h"
 #include "autoplay/autoplay_bot.h"
 #include "autoplay/field_grid.h"
+#include "data/player_so.h"
 #include "platform/content/asset_database.h"
 #include "platform/content/template.h"
 #include "platform/physics/collider.h"
-#include "data/player_so.h"
 #include "support/play_scene.h"
 
 namespace {
 
 // The lowest clearance along a route (start first) from a rectangle.
-float Closest(const GroundRect& r, const bb::Vector3& start, const std::vector<bb::Vector3>& route) {
+float Closest(const GroundRect& r, const bb::Vector3& start,
+              const std::vector<bb::Vector3>& route) {
     float best = 1e9f;
     bb::Vector3 from = start;
     for (const bb::Vector3& p : route) {
@@ -28,13 +31,15 @@ float Closest(const GroundRect& r, const bb::Vector3& start, const std::vector<b
 }
 
 // The most a route's cost factor rises above grass anywhere along it.
-float HighestCost(const FieldGrid& g, const bb::Vector3& start, const std::vector<bb::Vector3>& route) {
+float HighestCost(const FieldGrid& g, const bb::Vector3& start,
+                  const std::vector<bb::Vector3>& route) {
     float worst = 0.f;
     bb::Vector3 from = start;
     for (const bb::Vector3& p : route) {
         for (int k = 0; k <= 20; ++k) {
             const float t = static_cast<float>(k) / 20.f;
-            worst = std::max(worst, g.CostAt(from.x + (p.x - from.x) * t, from.z + (p.z - from.z) * t));
+            worst =
+                std::max(worst, g.CostAt(from.x + (p.x - from.x) * t, from.z + (p.z - from.z) * t));
         }
         from = p;
     }
@@ -133,7 +138,8 @@ TEST(AutoplayTest, TakesThePanToTheHenAndKeepsOffSpikes) {
     auto place = [&](const char* name, bb::Vector3 at) -> bb::GameObject* {
         bb::Result<bb::Template*> t = assets.LoadTemplate(name);
         EXPECT_TRUE(t.ok()) << name;
-        if (!t) return nullptr;
+        if (!t)
+            return nullptr;
         at.y = t.value()->root()->transform()->position().y;
         return t.value()->Instantiate(at, t.value()->root()->transform()->rotation());
     };
@@ -151,7 +157,8 @@ TEST(AutoplayTest, TakesThePanToTheHenAndKeepsOffSpikes) {
         bot.Act(scene.runtime(), 1.f / 60.f);
         scene.Tick();
         knockedOut = knockedOut || !henBody->enabled();
-        if (scene.gm().hasGamestarted) lowestHealth = std::min(lowestHealth, scene.player().currentHealth);
+        if (scene.gm().hasGamestarted)
+            lowestHealth = std::min(lowestHealth, scene.player().currentHealth);
     }
     EXPECT_TRUE(bot.stats().pressedStart);
     EXPECT_TRUE(scene.gm().gameWon);
@@ -161,6 +168,23 @@ TEST(AutoplayTest, TakesThePanToTheHenAndKeepsOffSpikes) {
     ASSERT_TRUE(scene.player().player);
     EXPECT_EQ(lowestHealth, scene.player().player->maxHealth);
     EXPECT_EQ(bot.stats().hurt, 0);
+}
+
+// A row of unmarked reset zones between the start and the eggs, with a gap at one end: the bot
+// learns from the first one that sends it back, keeps off every zone like it, and wins.
+TEST(AutoplayTest, LearnsToKeepOffWhatSendsItBack) {
+    LevelFiles files;
+    const std::string level =
+        files.Write("zones", {"fffffffff", "f...O...f", "f.e...e.f", "f.......f", "fzzzzzz.f",
+                              "f.......f", "f...P...f", "fffffffff"});
+    SimulateOptions o;
+    o.runs = 1;
+    o.maxSeconds = 30;
+    SimulateResult r = SimulateLevel(level, std::string(BB_SOURCE_DIR) + "/content", o);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    ASSERT_EQ(r.runs.size(), 1u);
+    EXPECT_EQ(r.runs[0].outcome, "won");
+    EXPECT_LT(r.runs[0].seconds, 15.0);
 }
 
 }  // namespace

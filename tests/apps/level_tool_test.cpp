@@ -3,73 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "apps/brambleby-level/level_tool.h"
-#include "platform/render/bitmap.h"
+#include "apps/level_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Content() { return fs::path(BB_SOURCE_DIR) / "content"; }
-
-// Map drawings in the legend of the play scene's colour table; '?' is a colour the table lacks,
-// 'y' an egg's colour with an alpha of 254.
-const std::map<char, std::array<std::uint8_t, 4>>& Legend() {
-    static const std::map<char, std::array<std::uint8_t, 4>> legend = {
-        {'.', {0, 0, 0, 0}},       {'P', {255, 0, 0, 255}},   {'O', {0, 0, 255, 255}},
-        {'e', {255, 255, 0, 255}}, {'H', {128, 64, 0, 255}},  {'f', {128, 128, 128, 255}},
-        {'X', {128, 0, 0, 255}},   {'b', {0, 128, 0, 255}},   {'?', {17, 34, 51, 255}},
-        {'y', {255, 255, 0, 254}}, {'k', {0, 0, 0, 255}},
-    };
-    return legend;
+fs::path Content() {
+    return fs::path(BB_SOURCE_DIR) / "content";
 }
-
-class LevelFiles {
-public:
-    LevelFiles() {
-        dir_ = fs::temp_directory_path() /
-               ("bb-level-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    ~LevelFiles() { fs::remove_all(dir_); }
-
-    // Writes the drawing (top line first) as a PNG and a level asset using it; returns the asset.
-    std::string Write(const std::string& name, const std::vector<std::string>& rows,
-                      const std::vector<std::string>& top = {}) {
-        std::string fields = "\"map\": \"@file:" + Png(name, rows) + "\"";
-        if (!top.empty()) fields += ", \"topLayer\": \"@file:" + Png(name + "_top", top) + "\"";
-        const fs::path file = dir_ / (name + ".json");
-        std::ofstream(file) << "{\"type\": \"LevelSO\", \"fields\": {" << fields << "}}";
-        return file.string();
-    }
-    fs::path Raw(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name) << text;
-        return dir_ / name;
-    }
-
-private:
-    std::string Png(const std::string& name, const std::vector<std::string>& rows) {
-        bb::Bitmap b;
-        b.height = static_cast<int>(rows.size());
-        b.width = static_cast<int>(rows.front().size());
-        for (const std::string& row : rows)
-            for (char c : row) {
-                const auto& px = Legend().at(c);
-                b.rgba.insert(b.rgba.end(), px.begin(), px.end());
-            }
-        std::string error;
-        EXPECT_TRUE(bb::WritePng(b, (dir_ / (name + ".png")).string(), &error, false)) << error;
-        return name + ".png";
-    }
-    fs::path dir_;
-};
 
 TEST(LevelCheckTest, FindsEveryKindOfProblem) {
     LevelFiles files;
@@ -88,15 +34,22 @@ TEST(LevelCheckTest, FindsEveryKindOfProblem) {
         {"colour",
          {"fffffff", "f..O.?f", "f.e...f", "f..P?.f", "fffffff"},
          {},
-         {"map: pixel (4, 1) has the colour #112233FF, which is not in the colour table (2 pixels)"}},
+         {"map: pixel (4, 1) has the colour #112233FF, which is not in the colour table (2 "
+          "pixels)"}},
         {"alpha",
          {"fffff", "f.O.f", "fye.f", "f.P.f", "fffff"},
          {},
          {"map: pixel (1, 2) has the colour #FFFF00FE, which is not in the colour table"}},
-        {"top", {"fffff", "f.O.f", "f.e.f", "f.P.f", "fffff"}, {"?...."}, {"top layer: pixel (0, 0) has the colour #112233FF, which is not in the colour table"}},
+        {"top",
+         {"fffff", "f.O.f", "f.e.f", "f.P.f", "fffff"},
+         {"?...."},
+         {"top layer: pixel (0, 0) has the colour #112233FF, which is not in the colour table"}},
         {"nostart", {"fffff", "f.O.f", "f.e.f", "fffff"}, {}, {"no player start"}},
         {"noportal", {"fffff", "f.e.f", "f.P.f", "fffff"}, {}, {"no portal"}},
-        {"noeggs", {"fffff", "f.O.f", "f.P.f", "fffff"}, {}, {"no eggs and no coop: the portal never opens"}},
+        {"noeggs",
+         {"fffff", "f.O.f", "f.P.f", "fffff"},
+         {},
+         {"no eggs and no coop: the portal never opens"}},
         {"fenced",
          {"fffffff", "f.O.fef", "f...fff", "f.P...f", "fffffff"},
          {},
@@ -127,11 +80,14 @@ TEST(LevelCheckTest, FindsEveryKindOfProblem) {
     // Levels that cannot be read at all.
     LevelCheckResult missing = checker.Check("levels/no_such_level");
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.error.find("neither a file nor a level asset"), std::string::npos) << missing.error;
-    LevelCheckResult notLevel = checker.Check(files.Raw("player.json", "{\"type\": \"PlayerSO\"}").string());
+    EXPECT_NE(missing.error.find("neither a file nor a level asset"), std::string::npos)
+        << missing.error;
+    LevelCheckResult notLevel =
+        checker.Check(files.Raw("player.json", "{\"type\": \"PlayerSO\"}").string());
     EXPECT_EQ(notLevel.exitCode, 2);
     EXPECT_NE(notLevel.error.find("expected a LevelSO"), std::string::npos) << notLevel.error;
-    LevelCheckResult noMap = checker.Check(files.Raw("empty.json", "{\"type\": \"LevelSO\"}").string());
+    LevelCheckResult noMap =
+        checker.Check(files.Raw("empty.json", "{\"type\": \"LevelSO\"}").string());
     EXPECT_EQ(noMap.exitCode, 1);
     EXPECT_EQ(noMap.problems, std::vector<std::string>{"the level has no map"});
 }
@@ -141,19 +97,23 @@ TEST(LevelCheckTest, TheShippedLevelsPass) {
     std::string error;
     ASSERT_TRUE(checker.Open(error)) << error;
     for (const auto& entry : fs::directory_iterator(Content() / "assets" / "levels")) {
-        if (entry.path().extension() != ".json") continue;
+        if (entry.path().extension() != ".json")
+            continue;
         const std::string level = "levels/" + entry.path().stem().string();
         LevelCheckResult r = checker.Check(level);
         EXPECT_EQ(r.exitCode, 0) << level << ": " << r.error;
-        EXPECT_TRUE(r.problems.empty()) << level << ": " << (r.problems.empty() ? "" : r.problems.front());
+        EXPECT_TRUE(r.problems.empty())
+            << level << ": " << (r.problems.empty() ? "" : r.problems.front());
     }
 }
 
 TEST(LevelSimulateTest, CountsWinsStarsAndTheRunsNotWon) {
     LevelFiles files;
     // Winnable: two eggs in the open. Not: the second egg is fenced in, so the portal stays shut.
-    const std::string open = files.Write("open", {"fffffff", "f..O..f", "fe...ef", "f..P..f", "fffffff"});
-    const std::string shut = files.Write("shut", {"fffffff", "f..O.ff", "fe...fe", "f..P.ff", "fffffff"});
+    const std::string open =
+        files.Write("open", {"fffffff", "f..O..f", "fe...ef", "f..P..f", "fffffff"});
+    const std::string shut =
+        files.Write("shut", {"fffffff", "f..O.ff", "fe...fe", "f..P.ff", "fffffff"});
     SimulateOptions o;
     o.runs = 2;
     o.maxSeconds = 20;
@@ -175,7 +135,8 @@ TEST(LevelSimulateTest, CountsWinsStarsAndTheRunsNotWon) {
     ASSERT_EQ(lost.exitCode, 0) << lost.error;
     EXPECT_EQ(lost.wins, 0);
     EXPECT_EQ(lost.stars[0], 1);
-    EXPECT_NE(FormatSimulation("shut", lost).find("not won: seeds 7 (out of time)"), std::string::npos);
+    EXPECT_NE(FormatSimulation("shut", lost).find("not won: seeds 7 (out of time)"),
+              std::string::npos);
 
     EXPECT_EQ(SimulateLevel("levels/no_such_level", Content(), o).exitCode, 2);
 }
