@@ -7,6 +7,7 @@
 
 #include "apps/brambleby/game_session.h"
 #include "autoplay/autoplay_bot.h"
+#include "autoplay/field_grid.h"
 #include "data/persistent_keys.h"
 #include "level/game_manager.h"
 #include "platform/core/log.h"
@@ -73,6 +74,31 @@ void BM_AutoplayLevel(benchmark::State& state) {
     state.counters["seconds_played"] = played / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AutoplayLevel)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One flood of the route grid over a field the size of the shipped levels (13 × 14 cells, nodes
+// a unit apart): fenced round, a few rocks, a slime patch and a hen's danger.
+void BM_FieldFlood(benchmark::State& state) {
+    FieldGrid g;
+    g.Reset({-2.f, -2.f, 26.f, 28.f}, 1.f);
+    for (int c = 0; c <= 12; ++c) {
+        g.AddWall(GroundRect::Around(2.f * c, 0.f, 1.f, 1.f), 0.55f);
+        g.AddWall(GroundRect::Around(2.f * c, 26.f, 1.f, 1.f), 0.55f);
+    }
+    for (int r = 0; r <= 13; ++r) {
+        g.AddWall(GroundRect::Around(0.f, 2.f * r, 1.f, 1.f), 0.55f);
+        g.AddWall(GroundRect::Around(24.f, 2.f * r, 1.f, 1.f), 0.55f);
+    }
+    g.AddDeadly(GroundRect::Around(8.f, 12.f, 0.8f, 0.8f), 0.8f);
+    g.AddDeadly(GroundRect::Around(16.f, 8.f, 0.8f, 0.8f), 0.8f);
+    g.AddSlow({4.f, 14.f, 10.f, 18.f}, 0.45f, 3.5f);
+    g.AddDanger(14.f, 16.f, 1.9f, 4.1f, 12.f);
+    for (auto _ : state) {
+        g.Flood({12.f, 0.f, 2.f});
+        benchmark::DoNotOptimize(g.CostTo({4.f, 0.f, 22.f}));
+    }
+    state.counters["nodes"] = g.settled();
+}
+BENCHMARK(BM_FieldFlood)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -172,6 +172,7 @@ void AutoplayBot::Scan(bb::Runtime& runtime) {
                 t.lastPosition = old->lastPosition;
                 t.velocity = old->velocity;
                 t.raised = old->raised;
+                t.soon = old->soon;
                 t.roseAt = old->roseAt;
                 t.period = old->period;
                 break;
@@ -340,6 +341,19 @@ void AutoplayBot::Track(float frameTime) {
                 if (t.roseAt >= 0.0)
                     t.period = Now() - t.roseAt;
                 t.roseAt = Now();
+            }
+            // A trap near the player that rises or falls, or is about to rise, changes the way.
+            if (player_ && Flat(player_->transform()->position(), PositionOf(t)) < 8.f) {
+                if (raised != t.raised)
+                    nextPlan_ = 0.0;
+                if (!raised && t.period > 0.0) {
+                    double next = t.roseAt + t.period;
+                    while (next < Now()) next += t.period;
+                    const bool soon = next - Now() < 0.8;
+                    if (soon && !t.soon)
+                        nextPlan_ = 0.0;
+                    t.soon = soon;
+                }
             }
             t.raised = raised;
         }
@@ -936,8 +950,8 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
         for (const Thing& t : things_) {
             if (t.kind == Kind::Hen && HenThreat(t))
                 threatened = true;
-            const bool moving =
-                t.kind == Kind::Hen || t.kind == Kind::Mover || t.kind == Kind::Spikes;
+            // Traps only change when they rise or fall, which replans by itself (Track).
+            const bool moving = t.kind == Kind::Hen || t.kind == Kind::Mover;
             if (moving && t.object && Flat(at, PositionOf(t)) < 10.f)
                 lively = true;
         }

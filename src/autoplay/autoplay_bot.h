@@ -83,6 +83,7 @@ private:
         bb::Vector3 velocity{0.f};
         // Spike traps: when they were last seen rising, and their period once seen twice.
         bool raised = false;
+        bool soon = false;  // expected to rise within the moment
         double roseAt = -1.0;
         double period = 0.0;
     };

@@ -208,58 +208,76 @@ void FieldGrid::Flood(const bb::Vector3& from) {
     // One cost array for the whole flood: walls as kWall, everything else factor + danger.
     const size_t n = static_cast<size_t>(nx_) * static_cast<size_t>(nz_);
     cost_.resize(n);
-    for (size_t i = 0; i < n; ++i)
+    done_.assign(n, 0);
+    float highest = 1.f;
+    for (size_t i = 0; i < n; ++i) {
         cost_[i] = static_[i] >= kWall ? kWall : static_[i] + dynamic_[i];
+        if (cost_[i] < kWall)
+            highest = std::max(highest, cost_[i]);
+    }
 
-    using Item = std::pair<float, int>;
-    std::vector<Item>& heap = heap_;
-    heap.clear();
-    auto greater = std::greater<Item>();
-    dist_[static_cast<size_t>(start_)] = 0.f;
-    heap.push_back({0.f, start_});
+    // Dijkstra over buckets one step wide: every move costs at least a step (factors are at least
+    // 1), so a node taken from the lowest bucket can no longer get cheaper, and neither can the
+    // others in its bucket. The buckets wrap round, as many as the dearest move spans.
     const float half = step_ * 0.5f;
     const float halfDiag = step_ * 1.41421356f * 0.5f;
+    const float width = step_;
+    const size_t count = static_cast<size_t>(std::ceil(2.f * halfDiag * highest / width)) + 2;
+    if (buckets_.size() < count)
+        buckets_.resize(count);
+    for (auto& b : buckets_) b.clear();
     const float* cost = cost_.data();
     float* dist = dist_.data();
     std::int32_t* parent = parent_.data();
+    size_t queued = 0;
+    auto bucketOf = [&](float d) { return static_cast<std::int64_t>(d / width); };
     auto relax = [&](int j, float nd, int from) {
         if (nd < dist[j]) {
             dist[j] = nd;
             parent[j] = from;
-            heap.push_back({nd, j});
-            std::push_heap(heap.begin(), heap.end(), greater);
+            buckets_[static_cast<size_t>(bucketOf(nd)) % count].push_back(j);
+            ++queued;
         }
     };
-    while (!heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), greater);
-        const auto [d, i] = heap.back();
-        heap.pop_back();
-        if (d > dist[i])
-            continue;
-        ++settled_;
-        const int ix = i % nx_, iz = i / nx_;
-        const float ci = cost[i];
-        const bool l = ix > 0, r = ix + 1 < nx_, dn = iz > 0, up = iz + 1 < nz_;
-        // Orthogonal neighbours; a wall's cost never relaxes anything.
-        const bool fl = l && cost[i - 1] < kWall, fr = r && cost[i + 1] < kWall;
-        const bool fd = dn && cost[i - nx_] < kWall, fu = up && cost[i + nx_] < kWall;
-        if (fl)
-            relax(i - 1, d + half * (ci + cost[i - 1]), i);
-        if (fr)
-            relax(i + 1, d + half * (ci + cost[i + 1]), i);
-        if (fd)
-            relax(i - nx_, d + half * (ci + cost[i - nx_]), i);
-        if (fu)
-            relax(i + nx_, d + half * (ci + cost[i + nx_]), i);
-        // Diagonals only between two free orthogonals: no cutting past a wall's corner.
-        if (fl && fd && cost[i - nx_ - 1] < kWall)
-            relax(i - nx_ - 1, d + halfDiag * (ci + cost[i - nx_ - 1]), i);
-        if (fr && fd && cost[i - nx_ + 1] < kWall)
-            relax(i - nx_ + 1, d + halfDiag * (ci + cost[i - nx_ + 1]), i);
-        if (fl && fu && cost[i + nx_ - 1] < kWall)
-            relax(i + nx_ - 1, d + halfDiag * (ci + cost[i + nx_ - 1]), i);
-        if (fr && fu && cost[i + nx_ + 1] < kWall)
-            relax(i + nx_ + 1, d + halfDiag * (ci + cost[i + nx_ + 1]), i);
+    dist[start_] = 0.f;
+    buckets_[0].push_back(start_);
+    queued = 1;
+    for (std::int64_t current = 0; queued > 0; ++current) {
+        std::vector<int>& bucket = buckets_[static_cast<size_t>(current) % count];
+        // Moves within the bucket land in later buckets, so it does not grow while it is walked.
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            const int i = bucket[k];
+            --queued;
+            if (done_[static_cast<size_t>(i)] || bucketOf(dist[i]) != current)
+                continue;  // settled already, or a cheaper way was found since
+            done_[static_cast<size_t>(i)] = 1;
+            ++settled_;
+            const int ix = i % nx_, iz = i / nx_;
+            const float d = dist[i];
+            const float ci = cost[i];
+            const bool l = ix > 0, r = ix + 1 < nx_, dn = iz > 0, up = iz + 1 < nz_;
+            // Orthogonal neighbours; a wall's cost never relaxes anything.
+            const bool fl = l && cost[i - 1] < kWall, fr = r && cost[i + 1] < kWall;
+            const bool fd = dn && cost[i - nx_] < kWall, fu = up && cost[i + nx_] < kWall;
+            if (fl)
+                relax(i - 1, d + half * (ci + cost[i - 1]), i);
+            if (fr)
+                relax(i + 1, d + half * (ci + cost[i + 1]), i);
+            if (fd)
+                relax(i - nx_, d + half * (ci + cost[i - nx_]), i);
+            if (fu)
+                relax(i + nx_, d + half * (ci + cost[i + nx_]), i);
+            // Diagonals only between two free orthogonals: no cutting past a wall's corner.
+            if (fl && fd && cost[i - nx_ - 1] < kWall)
+                relax(i - nx_ - 1, d + halfDiag * (ci + cost[i - nx_ - 1]), i);
+            if (fr && fd && cost[i - nx_ + 1] < kWall)
+                relax(i - nx_ + 1, d + halfDiag * (ci + cost[i - nx_ + 1]), i);
+            if (fl && fu && cost[i + nx_ - 1] < kWall)
+                relax(i + nx_ - 1, d + halfDiag * (ci + cost[i + nx_ - 1]), i);
+            if (fr && fu && cost[i + nx_ + 1] < kWall)
+                relax(i + nx_ + 1, d + halfDiag * (ci + cost[i + nx_ + 1]), i);
+        }
+        bucket.clear();
     }
 }
 

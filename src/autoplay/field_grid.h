@@ -98,8 +98,9 @@ private:
     // Last flood.
     std::vector<float> dist_;
     std::vector<std::int32_t> parent_;
-    std::vector<float> cost_;                  // scratch: the factor of each node for a flood
-    std::vector<std::pair<float, int>> heap_;  // scratch
+    std::vector<float> cost_;                // scratch: the factor of each node for a flood
+    std::vector<std::vector<int>> buckets_;  // scratch: the flood's queue
+    std::vector<std::uint8_t> done_;         // scratch: nodes settled
     int start_ = -1;
     float startX_ = 0.f, startZ_ = 0.f;
     int settled_ = 0;

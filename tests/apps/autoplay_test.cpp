@@ -49,6 +49,12 @@ float HighestCost(const FieldGrid& g, const bb::Vector3& start,
 TEST(FieldGridTest, RoutesGoRoundWallsAndKeepTheirDistanceFromDeadlyThings) {
     FieldGrid g;
     g.Reset({0.f, 0.f, 10.f, 10.f}, 1.f);
+    // Open grass: the cheapest walk on the eight-way grid, diagonals first.
+    g.Flood({1.f, 0.f, 1.f});
+    EXPECT_NEAR(g.CostTo({9.f, 0.f, 9.f}), 8.f * std::sqrt(2.f), 1e-4f);
+    EXPECT_NEAR(g.CostTo({9.f, 0.f, 5.f}), 4.f * std::sqrt(2.f) + 4.f, 1e-4f);
+    EXPECT_EQ(g.settled(), 121);
+
     const GroundRect wall{4.f, 0.f, 6.f, 7.f};  // open above z = 7
     g.AddWall(wall, 0.55f);
     const GroundRect rock{7.5f, 7.5f, 8.5f, 8.5f};
