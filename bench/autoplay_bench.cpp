@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/brambleby/game_session.h"
+#include "bench/bench_session.h"
 #include "autoplay/autoplay_bot.h"
 #include "autoplay/field_grid.h"
 #include "data/persistent_keys.h"
@@ -20,16 +21,13 @@ using Clock = std::chrono::steady_clock;
 
 // One playthrough per iteration; the scene is loaded outside the timing.
 void BM_AutoplayLevel(benchmark::State& state) {
-    bb::Log::SetMinimumLevel(bb::LogLevel::Warning);
     const int level = static_cast<int>(state.range(0));
     double played = 0.0, botSeconds = 0.0, wallSeconds = 0.0;
     std::int64_t frames = 0, wins = 0;
     std::uint64_t seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        SessionOptions o;
-        o.contentDir = std::string(BB_SOURCE_DIR) + "/content";
-        o.inMemoryStore = true;
+        SessionOptions o = BenchSessionOptions();
         o.seed = seed;
         auto session = std::make_unique<GameSession>(o);
         if (!session->Open()) {

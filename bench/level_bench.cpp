@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/brambleby/game_session.h"
+#include "bench/bench_session.h"
 #include "data/level_so.h"
 #include "data/persistent_keys.h"
 #include "frontend/game_types.h"
@@ -23,11 +24,7 @@ namespace {
 
 // One frame of play on the largest shipped level, the player walking in circles.
 void BM_PlayFrame(benchmark::State& state) {
-    bb::Log::SetMinimumLevel(bb::LogLevel::Warning);
-    SessionOptions o;
-    o.contentDir = std::string(BB_SOURCE_DIR) + "/content";
-    o.inMemoryStore = true;
-    GameSession session(o);
+    GameSession session(BenchSessionOptions());
     if (!session.Open()) {
         state.SkipWithError("content did not open");
         return;

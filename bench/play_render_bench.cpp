@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "apps/brambleby/game_session.h"
+#include "bench/bench_session.h"
 #include "data/persistent_keys.h"
 #include "level/game_manager.h"
 #include "platform/core/log.h"
@@ -12,11 +13,7 @@
 namespace {
 
 void BM_DrawPlayScene(benchmark::State& state) {
-    bb::Log::SetMinimumLevel(bb::LogLevel::Warning);
-    SessionOptions o;
-    o.contentDir = std::string(BB_SOURCE_DIR) + "/content";
-    o.inMemoryStore = true;
-    GameSession session(o);
+    GameSession session(BenchSessionOptions());
     if (!session.Open()) {
         state.SkipWithError("content did not open");
         return;
