@@ -6,9 +6,9 @@
 #include <string>
 
 #include "apps/brambleby/game_session.h"
-#include "bench/bench_session.h"
 #include "autoplay/autoplay_bot.h"
 #include "autoplay/field_grid.h"
+#include "bench/bench_session.h"
 #include "data/persistent_keys.h"
 #include "level/game_manager.h"
 #include "platform/core/log.h"

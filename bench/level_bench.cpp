@@ -55,15 +55,18 @@ void BM_BuildLargeMap(benchmark::State& state) {
     std::vector<ColorToTemplate> mappings;
     for (int i = 0; i < 20; ++i) {
         templates.push_back(std::make_unique<bb::Template>());
-        bb::GameObject* root = templates.back()->prototypes().CreateGameObject("Cell", nullptr, false);
+        bb::GameObject* root =
+            templates.back()->prototypes().CreateGameObject("Cell", nullptr, false);
         root->SetTag(i == 0 ? "coin" : "Untagged");
         templates.back()->SetRoot(root);
-        mappings.push_back({bb::Color{i / 20.f, 1.f - i / 20.f, 0.5f, 1.f}, templates.back().get()});
+        mappings.push_back(
+            {bb::Color{i / 20.f, 1.f - i / 20.f, 0.5f, 1.f}, templates.back().get()});
     }
     bb::Texture map(128, 128);
     for (int x = 0; x < 128; ++x)
         for (int z = 0; z < 128; ++z)
-            if ((x * 7 + z * 3) % 4 == 0) map.SetPixel(x, z, mappings[(x + z) % 20].color);
+            if ((x * 7 + z * 3) % 4 == 0)
+                map.SetPixel(x, z, mappings[(x + z) % 20].color);
     LevelSO level;
     level.map = &map;
     for (auto _ : state) {

@@ -4,8 +4,8 @@
 
 #include "data/persistent_keys.h"
 #include "data/singleton_data_asset.h"
-#include "level/game_manager.h"
 #include "frontend/game_types.h"
+#include "level/game_manager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/content/asset_database.h"
@@ -36,27 +36,32 @@ GameSession::~GameSession() {
     inputSystem_.reset();
     SingletonDataAssetSource::Use(nullptr);
     assets_.reset();
-    if (store_) bb::Store::Use(nullptr);
+    if (store_)
+        bb::Store::Use(nullptr);
 }
 
 std::filesystem::path GameSession::DefaultContentDir() {
-    if (const char* env = std::getenv("BB_CONTENT_DIR"); env && *env) return env;
-    if (std::filesystem::exists("content/scenes/build.json")) return "content";
+    if (const char* env = std::getenv("BB_CONTENT_DIR"); env && *env)
+        return env;
+    if (std::filesystem::exists("content/scenes/build.json"))
+        return "content";
     return std::filesystem::path(BB_SOURCE_DIR) / "content";
 }
 
-bb::InputFeed& GameSession::input() { return inputSystem_->feed(); }
+bb::InputFeed& GameSession::input() {
+    return inputSystem_->feed();
+}
 
 bb::Result<> GameSession::Open() {
     RegisterAllTypes(bb::TypeRegistry::Global());
     if (options_.inMemoryStore)
         store_ = bb::KeyValueStore::OpenInMemory();
     else
-        store_ = bb::KeyValueStore::OpenFile(options_.dataDir.empty()
-                                                 ? bb::DefaultStorePath()
-                                                 : bb::StorePathIn(options_.dataDir));
+        store_ = bb::KeyValueStore::OpenFile(
+            options_.dataDir.empty() ? bb::DefaultStorePath() : bb::StorePathIn(options_.dataDir));
     bb::Store::Use(store_.get());
-    if (!options_.dataDir.empty()) bb::Analytics::SetFolder(options_.dataDir);
+    if (!options_.dataDir.empty())
+        bb::Analytics::SetFolder(options_.dataDir);
     bb::Random::InitState(options_.seed);
 
     assets_ = std::make_unique<bb::AssetDatabase>(options_.contentDir);
@@ -68,13 +73,15 @@ bb::Result<> GameSession::Open() {
     physics_ = std::make_unique<bb::PhysicsWorld>();
     // A level holds a hen, a few chicks and a fox: a small crowd keeps its per-frame walk short.
     navigation_ = std::make_unique<bb::NavigationSystem>(128);
-    audio_ = std::make_unique<bb::AudioSystem>(options_.soundDevice ? bb::MakeAudioBackend() : nullptr);
+    audio_ =
+        std::make_unique<bb::AudioSystem>(options_.soundDevice ? bb::MakeAudioBackend() : nullptr);
     runtime_->AddSystem(inputSystem_.get());
     runtime_->AddSystem(uiInput_.get());
     runtime_->AddSystem(physics_.get());
     runtime_->AddSystem(navigation_.get());
     runtime_->AddSystem(audio_.get());
-    if (bb::Result<> r = assets_->RegisterScenes(runtime_->scenes()); !r) return r;
+    if (bb::Result<> r = assets_->RegisterScenes(runtime_->scenes()); !r)
+        return r;
     return {};
 }
 
@@ -83,6 +90,7 @@ bb::Result<> GameSession::PlayLevel(int level) {
     if (!runtime_->scenes().LoadScene("BuildScene"))
         return bb::Error{"the content has no scene 'BuildScene'"};
     runtime_->Tick(1.f / 60.f);
-    if (!GameManager::instance) return bb::Error{"the scene 'BuildScene' did not load"};
+    if (!GameManager::instance)
+        return bb::Error{"the scene 'BuildScene' did not load"};
     return {};
 }

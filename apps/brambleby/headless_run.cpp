@@ -9,13 +9,13 @@
 #include "data/currency_so.h"
 #include "data/level_so.h"
 #include "data/persistent_keys.h"
+#include "frontend/dev_mode.h"
 #include "level/game_manager.h"
 #include "level/game_timer.h"
 #include "platform/content/asset_database.h"
-#include "platform/render/render_system.h"
-#include "frontend/dev_mode.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/render/render_system.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/joystick.h"
 
@@ -30,7 +30,8 @@ public:
     LevelReplacer(int index, LevelSO* level) : index_(index), level_(level) {}
     void SceneLoaded(bb::Scene&) override {
         GameManager* gm = GameManager::instance.get();
-        if (!gm || index_ < 0 || index_ >= static_cast<int>(gm->gameLevel.size())) return;
+        if (!gm || index_ < 0 || index_ >= static_cast<int>(gm->gameLevel.size()))
+            return;
         gm->gameLevel[static_cast<size_t>(index_)] = level_;
         gm->Awake();  // its creation step reads the current level; nothing has run since
         done_ = true;
@@ -57,10 +58,12 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     HeadlessResult result;
     // Everything that can be wrong with the caller's files is checked before the store opens.
     std::optional<InputScript> script;
-    if (o.autoplay && o.inputFile) return {2, "--autoplay and --input cannot be used together", {}};
+    if (o.autoplay && o.inputFile)
+        return {2, "--autoplay and --input cannot be used together", {}};
     if (o.inputFile) {
         bb::Result<InputScript> s = InputScript::Load(*o.inputFile);
-        if (!s) return {2, s.error(), {}};
+        if (!s)
+            return {2, s.error(), {}};
         script = std::move(s.value());
     }
 
@@ -72,12 +75,15 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     GameSession session(so);
     // The level file is content too: load it before opening the store.
     LevelSO* replacement = nullptr;
-    if (bb::Result<> r = session.Open(); !r) return {1, r.error(), {}};
+    if (bb::Result<> r = session.Open(); !r)
+        return {1, r.error(), {}};
     if (o.levelFile) {
         bb::Result<bb::DataAsset*> asset = session.assets().LoadAssetFile(*o.levelFile);
-        if (!asset) return {2, asset.error(), {}};
+        if (!asset)
+            return {2, asset.error(), {}};
         replacement = dynamic_cast<LevelSO*>(asset.value());
-        if (!replacement) return {2, o.levelFile->string() + ": expected a LevelSO asset", {}};
+        if (!replacement)
+            return {2, o.levelFile->string() + ": expected a LevelSO asset", {}};
     }
     bb::Runtime& rt = session.runtime();
     // Scripted runs may use the development keys (Space starts play, Backspace frees the camera).
@@ -86,17 +92,21 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     // Which level to play: the store's current level, as the level cards set it.
     keys::Write(keys::CurrentLevelID, o.level);
     LevelReplacer replacer(o.level, replacement);
-    if (replacement) rt.AddSystem(&replacer);
-    if (!rt.scenes().LoadScene("BuildScene")) return {1, "the content has no scene 'BuildScene'", {}};
+    if (replacement)
+        rt.AddSystem(&replacer);
+    if (!rt.scenes().LoadScene("BuildScene"))
+        return {1, "the content has no scene 'BuildScene'", {}};
     rt.Tick(kFrame);  // loads the scene
     rt.RemoveSystem(&replacer);
     GameManager* gm = GameManager::instance.get();
-    if (!gm) return {1, "the scene 'BuildScene' has no level controller", {}};
+    if (!gm)
+        return {1, "the scene 'BuildScene' has no level controller", {}};
     if (replacement && !replacer.done())
         return {2, "--level " + std::to_string(o.level) + " is not in the level list", {}};
     const int coinsBefore = gm->playerCoins ? gm->playerCoins->playerCurrency : 0;
     std::optional<AutoplayBot> bot;
-    if (o.autoplay) bot.emplace(o.seed);
+    if (o.autoplay)
+        bot.emplace(o.seed);
     nlohmann::json recorded = nlohmann::json::array();
     bool startRecorded = gm->hasGamestarted;
     bb::Vector2 lastAxes{0.f, 0.f};
@@ -108,7 +118,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
             startRecorded = true;
         }
         auto sticks = rt.scenes().FindObjectsOfType<bb::Joystick>();
-        if (sticks.empty()) return;
+        if (sticks.empty())
+            return;
         bb::Vector2 axes{sticks.front()->Horizontal(), sticks.front()->Vertical()};
         if (axes != lastAxes) {
             recorded.push_back({{"t", t}, {"joystick", {axes.x, axes.y}}});
@@ -119,18 +130,22 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     std::int64_t frames = 1;
     double now = kFrame;
     double limit = o.screenshot ? std::min(o.maxSeconds, o.at) : o.maxSeconds;
-    const std::int64_t maxFrames = std::max<std::int64_t>(
-        1, static_cast<std::int64_t>(std::ceil(limit * 60.0 - 1e-6)));
+    const std::int64_t maxFrames =
+        std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(limit * 60.0 - 1e-6)));
     std::string outcome = "timeout";
     while (frames < maxFrames) {
-        if (script) script->ApplyDue(now, rt, session.input());
-        if (bot) bot->Act(rt, kFrame);
-        if (bot && o.record) record(now);
+        if (script)
+            script->ApplyDue(now, rt, session.input());
+        if (bot)
+            bot->Act(rt, kFrame);
+        if (bot && o.record)
+            record(now);
         rt.Tick(kFrame);
         ++frames;
         now += kFrame;
         gm = GameManager::instance.get();
-        if (!gm) break;
+        if (!gm)
+            break;
         if (gm->gameWon) {
             outcome = "won";
             break;
@@ -148,7 +163,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
         for (size_t i = 0; i < recorded.size(); ++i)
             out << "  " << recorded[i].dump() << (i + 1 < recorded.size() ? ",\n" : "\n");
         out << "]}\n";
-        if (!out) return {1, "cannot write " + o.record->string(), {}};
+        if (!out)
+            return {1, "cannot write " + o.record->string(), {}};
     }
 
     if (o.screenshot) {

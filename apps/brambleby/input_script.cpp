@@ -16,13 +16,16 @@
 
 namespace {
 
-bb::Error At(const std::string& where, const std::string& what) { return {where + ": " + what}; }
+bb::Error At(const std::string& where, const std::string& what) {
+    return {where + ": " + what};
+}
 
 }  // namespace
 
 bb::Result<InputScript> InputScript::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return bb::Error{file.string() + ": cannot be read"};
+    if (!in)
+        return bb::Error{file.string() + ": cannot be read"};
     std::stringstream ss;
     ss << in.rdbuf();
     return Parse(ss.str(), file.string());
@@ -43,17 +46,20 @@ bb::Result<InputScript> InputScript::Parse(const std::string& text, const std::s
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& e = list[i];
         const std::string where = file + ": events[" + std::to_string(i) + "]";
-        if (!e.is_object()) return At(where, "expected an object");
+        if (!e.is_object())
+            return At(where, "expected an object");
         if (!e.contains("t") || !e["t"].is_number())
             return At(where + ".t", "expected a number of seconds");
         ScriptEvent ev;
         ev.t = e["t"].get<double>();
-        if (ev.t < 0.0) return At(where + ".t", "expected a time of 0 or more");
+        if (ev.t < 0.0)
+            return At(where + ".t", "expected a time of 0 or more");
         ev.where = where;
         int kinds = 0;
         if (e.contains("click")) {
             ++kinds;
-            if (!e["click"].is_string()) return At(where + ".click", "expected an object path");
+            if (!e["click"].is_string())
+                return At(where + ".click", "expected an object path");
             ev.kind = ScriptEvent::Kind::Click;
             ev.target = e["click"].get<std::string>();
         }
@@ -130,7 +136,8 @@ void InputScript::ApplyDue(double now, bb::Runtime& runtime, bb::InputFeed& feed
             }
             case ScriptEvent::Kind::Joystick: {
                 auto joysticks = scenes.FindObjectsOfType<bb::Joystick>();
-                if (joysticks.empty()) bb::Log::Error(e.where + ": the scene has no joystick");
+                if (joysticks.empty())
+                    bb::Log::Error(e.where + ": the scene has no joystick");
                 for (bb::Joystick* j : joysticks) j->SetAxes(e.axes.x, e.axes.y);
                 break;
             }
@@ -143,7 +150,8 @@ void InputScript::ApplyDue(double now, bb::Runtime& runtime, bb::InputFeed& feed
             case ScriptEvent::Kind::Call: {
                 bb::Result<> r =
                     bb::TypeRegistry::Global().CallPath(e.target, e.arg ? *e.arg : bb::Value());
-                if (!r) bb::Log::Error(e.where + ": " + r.error());
+                if (!r)
+                    bb::Log::Error(e.where + ": " + r.error());
                 break;
             }
         }

@@ -23,7 +23,7 @@ struct ScriptEvent {
     std::string target;          // click: object path; key: key name; call: "Object#Type.Operation"
     bb::Vector2 axes{0.f, 0.f};  // joystick
     std::optional<bb::Value> arg;  // call
-    std::string where;           // "file: events[3]" for error messages
+    std::string where;             // "file: events[3]" for error messages
 };
 
 class InputScript {

@@ -35,22 +35,28 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder for the store and other data");
     app.add_flag("--dev", dev, "Keep the development keyboard shortcuts");
     CLI11_PARSE(app, argc, argv);
-    if (!levelFile.empty()) o.levelFile = levelFile;
-    if (!inputFile.empty()) o.inputFile = inputFile;
-    if (!screenshot.empty()) o.screenshot = screenshot;
-    if (!record.empty()) o.record = record;
+    if (!levelFile.empty())
+        o.levelFile = levelFile;
+    if (!inputFile.empty())
+        o.inputFile = inputFile;
+    if (!screenshot.empty())
+        o.screenshot = screenshot;
+    if (!record.empty())
+        o.record = record;
 
     std::string why;
     const bool scripted = o.inputFile || o.autoplay || o.screenshot || !report.empty();
     if (!headless && !scripted && bb::Window::DisplayAvailable(&why)) {
         WindowedOptions w;
-        if (level >= 0) w.level = level;
+        if (level >= 0)
+            w.level = level;
         w.dataDir = o.dataDir;
         w.dev = dev;
         w.seed = o.seed;
         std::string error;
         int code = RunWindowed(w, error);
-        if (code != 0) std::fprintf(stderr, "brambleby: %s\n", error.c_str());
+        if (code != 0)
+            std::fprintf(stderr, "brambleby: %s\n", error.c_str());
         return code;
     }
     if (!headless && !scripted)
@@ -78,6 +84,7 @@ int main(int argc, char** argv) {
                     r.report["score"].get<int>(), r.report["coinsGained"].get<int>(),
                     static_cast<long long>(r.report["frames"].get<std::int64_t>()));
     }
-    if (o.screenshot) std::printf("screenshot: %s\n", o.screenshot->string().c_str());
+    if (o.screenshot)
+        std::printf("screenshot: %s\n", o.screenshot->string().c_str());
     return 0;
 }

@@ -21,13 +21,16 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
     }
     DevMode::enabled = o.dev;
     std::unique_ptr<bb::Window> window = bb::Window::Create(bb::WindowOptions{}, &error);
-    if (!window) return 1;
+    if (!window)
+        return 1;
     window->SetInputFeed(&session.input());
     bb::RenderSystem render;
-    if (!render.Attach(window.get(), &error)) return 1;
+    if (!render.Attach(window.get(), &error))
+        return 1;
     bb::Runtime& rt = session.runtime();
     rt.AddSystem(&render);
-    if (o.level) keys::Write(keys::CurrentLevelID, *o.level);
+    if (o.level)
+        keys::Write(keys::CurrentLevelID, *o.level);
     if (!rt.scenes().LoadScene("BuildScene")) {
         error = "the content has no scene 'BuildScene'";
         return 1;

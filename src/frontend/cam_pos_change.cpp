@@ -16,10 +16,13 @@ void CamPosChange::Awake() {
 
 void CamPosChange::Update() {
     // Used while laying out levels; players never get the keyboard switch.
-    if (!DevMode::enabled) return;
-    if (!bb::Input::GetKeyDown(bb::Key::A)) return;
+    if (!DevMode::enabled)
+        return;
+    if (!bb::Input::GetKeyDown(bb::Key::A))
+        return;
     idNum = idNum + 1 > kLastPosition ? 0 : idNum + 1;
-    if (ani) ani->SetInteger("CamPosId", idNum);
+    if (ani)
+        ani->SetInteger("CamPosId", idNum);
 }
 
 void RegisterCamPosChange(bb::TypeRegistry& r) {

@@ -22,23 +22,30 @@ constexpr float kPortalViewSeconds = 2.f;
 
 }  // namespace
 
-void FollowPlayer::Awake() { FindHen(); }
+void FollowPlayer::Awake() {
+    FindHen();
+}
 
 void FollowPlayer::Start() {
     // Hens drawn on the level map are placed by the level builder on the first frame, after
     // this camera was created; look again once they are there.
-    if (!henTarget) FindHen();
+    if (!henTarget)
+        FindHen();
 }
 
 void FollowPlayer::FindHen() {
-    if (bb::GameObject* hen = bb::FindGameObject("Enemy")) henTarget = hen->transform();
+    if (bb::GameObject* hen = bb::FindGameObject("Enemy"))
+        henTarget = hen->transform();
 }
 
-void FollowPlayer::FixedUpdate() { TargetPlayer(); }
+void FollowPlayer::FixedUpdate() {
+    TargetPlayer();
+}
 
 void FollowPlayer::TargetPlayer() {
     GameManager* gm = GameManager::instance.get();
-    if (!gm || !gm->cameraCanMove || !target) return;
+    if (!gm || !gm->cameraCanMove || !target)
+        return;
     bb::Transform* self = transform();
     desiredPosition = target->position() + offset;
     desiredPosition.x = bb::Clamp(desiredPosition.x, -clampedX, clampedX);
@@ -46,12 +53,14 @@ void FollowPlayer::TargetPlayer() {
     const bb::Vector3 position = self->position();
     self->SetPosition(position + (desiredPosition - position) * bb::Clamp01(smoothSpeed));
     self->SetEulerAngles({angle, 0.f, 0.f});
-    if (lookAtTraget) self->LookAt(*target);
+    if (lookAtTraget)
+        self->LookAt(*target);
 }
 
 void FollowPlayer::Update() {
     GameManager* gm = GameManager::instance.get();
-    if (!gm || gm->cameraCanMove || !gm->hasGamestarted) return;
+    if (!gm || gm->cameraCanMove || !gm->hasGamestarted)
+        return;
     if (!timer) {
         bb::Time::SetTimeScale(0.f);
         startTime = bb::Time::realtimeSinceStartup();
@@ -84,9 +93,11 @@ void FollowPlayer::TargetHen() {
     bb::Transform* self = transform();
     const bb::Vector3 position = self->position();
     self->SetPosition(position + (henTarget->position() - position) * bb::Clamp01(smoothSpeed));
-    if (!target) return;
+    if (!target)
+        return;
     self->LookAt(*target);
-    if (lookAtTraget) self->LookAt(*target);
+    if (lookAtTraget)
+        self->LookAt(*target);
 }
 
 void FollowPlayer::ReadInput(const std::string& s) {

@@ -7,10 +7,13 @@
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 
-void MatchWidth::Start() { Recalculate(); }
+void MatchWidth::Start() {
+    Recalculate();
+}
 
 bool MatchWidth::IsOrg() {
-    if (!_camera) _camera = GetComponent<bb::Camera>();
+    if (!_camera)
+        _camera = GetComponent<bb::Camera>();
     return _camera && _camera->orthographic();
 }
 

@@ -11,8 +11,8 @@ class TypeRegistry;
 
 class MatchWidth : public bb::Behaviour {
 public:
-    float sceneWidth = 10.f;     // world units across the screen (orthographic camera)
-    float horizontalFoV = 90.f;  // degrees across the screen (perspective camera)
+    float sceneWidth = 10.f;      // world units across the screen (orthographic camera)
+    float horizontalFoV = 90.f;   // degrees across the screen (perspective camera)
     bb::Ref<bb::Camera> _camera;  // the camera on this object
 
     void Start() override;

@@ -4,7 +4,9 @@
 #include "platform/physics/collider.h"
 #include "platform/reflect/type_registry.h"
 
-void TriggerEvent::OnTriggerEnter(bb::Collider&) { Event.Invoke(); }
+void TriggerEvent::OnTriggerEnter(bb::Collider&) {
+    Event.Invoke();
+}
 
 void TriggerEvent::Restart() {
     bb::SceneManager& scenes = bb::Runtime::Current().scenes();

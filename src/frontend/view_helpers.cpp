@@ -6,23 +6,29 @@
 #include "platform/render/camera.h"
 
 void LookAt::Update() {
-    if (!objectToLookAt) return;
+    if (!objectToLookAt)
+        return;
     bb::Transform* self = transform();
     self->LookAt(self->position() + objectToLookAt->transform()->forward());
 }
 
-void UIEffectCamera::Start() { _cam = bb::Camera::main(); }
+void UIEffectCamera::Start() {
+    _cam = bb::Camera::main();
+}
 
 void UIEffectCamera::Update() {
-    if (!_cam) return;
+    if (!_cam)
+        return;
     bb::Transform* self = transform();
     const bb::Vector3 away = self->position() - _cam->transform()->position();
-    if (glm::dot(away, away) < 1e-12f) return;
+    if (glm::dot(away, away) < 1e-12f)
+        return;
     self->SetRotation(bb::LookRotation(away, bb::vec3::up));
 }
 
 void SetTransfromUpdate::Start() {
-    if (!setTo) return;
+    if (!setTo)
+        return;
     if (useOffset) {
         offset = transform()->position() - setTo->position();
         rotAngle = transform()->eulerAngles() - setTo->eulerAngles();
@@ -30,11 +36,15 @@ void SetTransfromUpdate::Start() {
     Apply();
 }
 
-void SetTransfromUpdate::Update() { Apply(); }
+void SetTransfromUpdate::Update() {
+    Apply();
+}
 
 void SetTransfromUpdate::Apply() {
-    if (!setTo) return;
-    if (followTransform) transform()->SetPosition(setTo->position() + offset);
+    if (!setTo)
+        return;
+    if (followTransform)
+        transform()->SetPosition(setTo->position() + offset);
     transform()->SetEulerAngles(setTo->eulerAngles() + rotAngle);
 }
 

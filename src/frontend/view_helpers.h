@@ -34,7 +34,7 @@ public:
     bb::Ref<bb::Transform> setTo;
     bool useOffset = false;  // on the first frame, take both offsets from the current poses
     bb::Vector3 offset{0.f};
-    bb::Vector3 rotAngle{0.f};  // Euler degrees
+    bb::Vector3 rotAngle{0.f};    // Euler degrees
     bool followTransform = true;  // off: copy the rotation only
 
     void Start() override;

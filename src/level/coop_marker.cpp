@@ -4,7 +4,10 @@
 #include "platform/reflect/type_registry.h"
 
 void CoopMarker::Awake() {
-    if (GameManager* gm = GameManager::instance.get()) gm->useCoop = true;
+    if (GameManager* gm = GameManager::instance.get())
+        gm->useCoop = true;
 }
 
-void RegisterCoopMarker(bb::TypeRegistry& r) { r.Class<CoopMarker, bb::Behaviour>("CoopMarker"); }
+void RegisterCoopMarker(bb::TypeRegistry& r) {
+    r.Class<CoopMarker, bb::Behaviour>("CoopMarker");
+}

@@ -23,22 +23,27 @@ int LevelCoins() {
 
 // A coin turned about the vertical axis by angle (radians) × −57.29578 × u degrees.
 void PlaceCoin(const bb::Template* coin, const bb::Vector3& at, float angle, float u) {
-    if (!coin) return;
+    if (!coin)
+        return;
     coin->Instantiate(at, bb::AngleAxis(angle * kRadiansToNegativeDegrees * u, bb::vec3::up));
 }
 
 void PlaceBurst(const bb::Template* effect, const bb::Vector3& at) {
-    if (effect) effect->Instantiate(at, bb::Identity());
+    if (effect)
+        effect->Instantiate(at, bb::Identity());
 }
 
 }  // namespace
 
 // ---- CratesScript ---------------------------------------------------------------------------
 
-void CratesScript::Start() { number = bb::Random::Range(4, 12); }
+void CratesScript::Start() {
+    number = bb::Random::Range(4, 12);
+}
 
 void CratesScript::OnTriggerEnter(bb::Collider& other) {
-    if (other.gameObject()->tag() != "Player" || number < 1) return;
+    if (other.gameObject()->tag() != "Player" || number < 1)
+        return;
     const bb::Vector3 crate = transform()->position();
     const int coins = LevelCoins();
     for (int j = 0; j < number; ++j) {
@@ -49,18 +54,22 @@ void CratesScript::OnTriggerEnter(bb::Collider& other) {
         const bb::Vector3 r = bb::Random::insideUnitSphere();
         const float u = bb::Random::value();
         PlaceBurst(particles, crate);
-        if (solidObj) solidObj->SetActive(false);
-        if (brokenObj) brokenObj->SetActive(true);
+        if (solidObj)
+            solidObj->SetActive(false);
+        if (brokenObj)
+            brokenObj->SetActive(true);
         PlaceCoin(coinObject, {crate.x + kBurstRadius * r.x, crate.y, crate.z + kBurstRadius * r.z},
                   angle, u);
-        if (auto* box = GetComponent<bb::BoxCollider>()) box->SetEnabled(false);
+        if (auto* box = GetComponent<bb::BoxCollider>())
+            box->SetEnabled(false);
     }
 }
 
 // ---- CratesScript1 --------------------------------------------------------------------------
 
 void CratesScript1::OnTriggerEnter(bb::Collider& other) {
-    if (other.gameObject()->tag() != "Player") return;
+    if (other.gameObject()->tag() != "Player")
+        return;
     const bb::Vector3 crate = transform()->position();
     const int coins = LevelCoins();
     for (int a = 0; a < coins; ++a) {

@@ -3,13 +3,12 @@
 #include <string>
 
 #include "data/currency_so.h"
-#include "platform/ui/sprite.h"
-#include "platform/audio/audio_clip.h"
 #include "data/level_so.h"
 #include "data/persistent_keys.h"
 #include "events/game_event.h"
 #include "frontend/dev_mode.h"
 #include "level/game_timer.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/template.h"
 #include "platform/core/log.h"
@@ -20,6 +19,7 @@
 #include "platform/reflect/type_registry.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/image.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "player/player_controller.h"
 
@@ -27,15 +27,18 @@ bb::Ref<GameManager> GameManager::instance;
 
 namespace {
 void Show(const bb::Ref<bb::Text>& text, const std::string& value) {
-    if (text) text->SetText(value);
+    if (text)
+        text->SetText(value);
 }
 void Raise(GameEvent* channel) {
-    if (channel) channel->Raise();
+    if (channel)
+        channel->Raise();
 }
 }  // namespace
 
 LevelSO* GameManager::CurrentLevel() const {
-    if (currentLevelId < 0 || currentLevelId >= static_cast<int>(gameLevel.size())) return nullptr;
+    if (currentLevelId < 0 || currentLevelId >= static_cast<int>(gameLevel.size()))
+        return nullptr;
     return gameLevel[static_cast<size_t>(currentLevelId)];
 }
 
@@ -53,11 +56,13 @@ void GameManager::Awake() {
     statsRecorded = false;
     gameCompleted = false;
     managerAudio = GetComponent<bb::AudioSource>();
-    if (playerCoins) playerCoins->CurrencyInitializer();
+    if (playerCoins)
+        playerCoins->CurrencyInitializer();
     if (LevelSO* level = CurrentLevel())
         Show(instructionText,
              "PUT THE " + std::to_string(level->scoreToReach) + " CHICKS BACK IN THE COOP");
-    if (playerCoins) Show(coinText, std::to_string(playerCoins->playerCurrency));
+    if (playerCoins)
+        Show(coinText, std::to_string(playerCoins->playerCurrency));
     cameraCanMove = false;
     hasGamestarted = false;
     gameWon = false;
@@ -65,7 +70,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (surface) surface->BuildNavMesh();
+    if (surface)
+        surface->BuildNavMesh();
     if (LevelSO* level = CurrentLevel()) {
         processorMax = level->eggCount;
         totalChicksLeft = level->chickCount;
@@ -76,9 +82,12 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     // Development shortcuts on a hardware keyboard (the app's --dev switch).
-    if (DevMode::enabled && bb::Input::GetKeyDown(bb::Key::Space)) hasGamestarted = true;
-    if (DevMode::enabled && bb::Input::GetKeyDown(bb::Key::Backspace)) cameraCanMove = true;
-    if (totalChicksLeft == 0) Raise(ChicksComplete);
+    if (DevMode::enabled && bb::Input::GetKeyDown(bb::Key::Space))
+        hasGamestarted = true;
+    if (DevMode::enabled && bb::Input::GetKeyDown(bb::Key::Backspace))
+        cameraCanMove = true;
+    if (totalChicksLeft == 0)
+        Raise(ChicksComplete);
 }
 
 void GameManager::PlayerWin() {
@@ -93,7 +102,8 @@ void GameManager::PlayerWin() {
         totalEggsPicked = level->eggCount - totalEggsLeft;
         totalChicksPicked = level->chickCount - totalChicksLeft;
         CountChicks();
-        if (playerCoins) playerCoins->AddCoins(2 * totalEggsPicked);
+        if (playerCoins)
+            playerCoins->AddCoins(2 * totalEggsPicked);
         CalculateFinalScore();
         if (!last) {
             keys::Write(keys::CurrentLevelID, currentLevelId + 1);
@@ -102,29 +112,36 @@ void GameManager::PlayerWin() {
         }
         statsRecorded = true;
     }
-    if (last) Raise(OnGameComplete);
+    if (last)
+        Raise(OnGameComplete);
 }
 
 void GameManager::CountStars() {
     LevelSO* level = CurrentLevel();
-    if (!level) return;
+    if (!level)
+        return;
     const int best = keys::Read(keys::Stars, currentLevelId);
     level->totalStars = 0;
-    if (totalChicksLeft == 0) level->totalStars += 1;
-    if (totalEggsLeft == 0) level->totalStars += 1;
+    if (totalChicksLeft == 0)
+        level->totalStars += 1;
+    if (totalEggsLeft == 0)
+        level->totalStars += 1;
     level->totalStars += 1;
     for (int i = 0; i < level->totalStars && i < static_cast<int>(Stars.size()); ++i) {
-        if (!Stars[static_cast<size_t>(i)]) continue;
+        if (!Stars[static_cast<size_t>(i)])
+            continue;
         if (auto* image = Stars[static_cast<size_t>(i)]->GetComponent<bb::Image>())
             image->SetSprite(yellowStar);
     }
-    if (best > level->totalStars) level->totalStars = best;
+    if (best > level->totalStars)
+        level->totalStars = best;
     keys::Write(keys::Stars, currentLevelId, level->totalStars);
 }
 
 void GameManager::CountChicks() {
     const int best = keys::Read(keys::Chicks, currentLevelId);
-    if (best > totalChicksPicked) totalChicksPicked = best;
+    if (best > totalChicksPicked)
+        totalChicksPicked = best;
     keys::Write(keys::Chicks, currentLevelId, totalChicksPicked);
 }
 
@@ -149,16 +166,20 @@ void GameManager::CalculateFinalScore() {
 
 void GameManager::PlayerLose() {
     gameOver = true;
-    if (LevelSO* level = CurrentLevel()) totalEggsPicked = level->eggCount - totalEggsLeft;
-    if (playerCoins) playerCoins->AddCoins(2 * totalEggsPicked);
+    if (LevelSO* level = CurrentLevel())
+        totalEggsPicked = level->eggCount - totalEggsLeft;
+    if (playerCoins)
+        playerCoins->AddCoins(2 * totalEggsPicked);
     Raise(OnGameLose);
-    if (managerAudio && GameLose) managerAudio->PlayOneShot(GameLose);
+    if (managerAudio && GameLose)
+        managerAudio->PlayOneShot(GameLose);
     hasGamestarted = false;
     bb::Log::Info("You have lost");
 }
 
 void GameManager::_AddCoins(int coins) {
-    if (playerCoins) playerCoins->AddCoins(coins);
+    if (playerCoins)
+        playerCoins->AddCoins(coins);
 }
 
 void GameManager::StartGame() {
@@ -166,32 +187,45 @@ void GameManager::StartGame() {
     Raise(OnGameStart);
 }
 
-void GameManager::Pause() { bb::Time::SetTimeScale(0.f); }
-void GameManager::Play() { bb::Time::SetTimeScale(1.f); }
-void GameManager::CloseInstruction() { cameraCanMove = true; }
-void GameManager::RestartLevel() { keys::Write(keys::CurrentLevelID, currentLevelId); }
+void GameManager::Pause() {
+    bb::Time::SetTimeScale(0.f);
+}
+void GameManager::Play() {
+    bb::Time::SetTimeScale(1.f);
+}
+void GameManager::CloseInstruction() {
+    cameraCanMove = true;
+}
+void GameManager::RestartLevel() {
+    keys::Write(keys::CurrentLevelID, currentLevelId);
+}
 void GameManager::NextLevel() {}
 
 void GameManager::SetLevel() {
     LevelSO* level = CurrentLevel();
-    if (!level || !level->levelTemplate || !level->levelTemplate->root()) return;
+    if (!level || !level->levelTemplate || !level->levelTemplate->root())
+        return;
     level->levelTemplate->Instantiate(level->levelPosition,
                                       level->levelTemplate->root()->transform()->rotation());
 }
 
 void GameManager::StartPlayerRevive() {
-    if (PlayerController* p = PlayerController::userPlayer.get()) p->RevivePlayer();
+    if (PlayerController* p = PlayerController::userPlayer.get())
+        p->RevivePlayer();
 }
 
 void GameManager::_SubtractCoins(int coins) {
-    if (playerCoins) playerCoins->SubtractCoins(coins);
+    if (playerCoins)
+        playerCoins->SubtractCoins(coins);
 }
 
 void GameManager::LogChooseLevelEvent() {
     bb::Analytics::LogEvent("Choose_Level", "Level", std::to_string(currentLevelId));
 }
 
-void GameManager::LogPlayMoreEvent() { bb::Analytics::LogEvent("Play More"); }
+void GameManager::LogPlayMoreEvent() {
+    bb::Analytics::LogEvent("Play More");
+}
 
 bb::Routine GameManager::Coins(int amount, int rate) {
     while (amount > 0) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "data/level_so.h"
-#include "platform/ui/sprite.h"
 #include "events/game_event.h"
 #include "level/game_manager.h"
 #include "platform/core/number_format.h"
@@ -11,6 +10,7 @@
 #include "platform/reflect/type_registry.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 
 bb::Ref<GameTimer> GameTimer::instance;
@@ -21,46 +21,57 @@ LevelSO* CurrentLevel() {
     return gm ? gm->CurrentLevel() : nullptr;
 }
 // Whole minutes of t (truncated towards zero, then divided with integer division).
-std::string Minutes(float t) { return std::to_string(static_cast<int>(t) / 60); }
+std::string Minutes(float t) {
+    return std::to_string(static_cast<int>(t) / 60);
+}
 }  // namespace
 
-void GameTimer::Awake() { instance = this; }
+void GameTimer::Awake() {
+    instance = this;
+}
 
 void GameTimer::Start() {
     CheckForTime();
     LevelSO* level = CurrentLevel();
     const float levelTime = level ? level->levelTime : 0.f;
     maxTime = levelTime;
-    if (timerSlider) timerSlider->SetMaxValue(levelTime);
+    if (timerSlider)
+        timerSlider->SetMaxValue(levelTime);
     minutes = Minutes(maxTime);
     seconds = bb::numfmt::General(std::fmod(maxTime, 60.f));
     timeSpent = seconds;
-    if (timer) timer->SetText(bb::numfmt::General(levelTime) + " s");
+    if (timer)
+        timer->SetText(bb::numfmt::General(levelTime) + " s");
 }
 
 void GameTimer::Update() {
     GameManager* gm = GameManager::instance.get();
-    if (gm && gm->hasGamestarted) CountTime();
+    if (gm && gm->hasGamestarted)
+        CountTime();
 }
 
 void GameTimer::CheckForTime() {
     LevelSO* level = CurrentLevel();
-    if (timerContainer) timerContainer->SetActive(level && level->doesLevelHaveTimer);
+    if (timerContainer)
+        timerContainer->SetActive(level && level->doesLevelHaveTimer);
 }
 
 void GameTimer::CountTime() {
     timerCalled = true;
     maxTime -= bb::Time::deltaTime();
-    if (timerSlider) timerSlider->SetValue(maxTime);
+    if (timerSlider)
+        timerSlider->SetValue(maxTime);
     minutes = Minutes(maxTime);
     seconds = bb::numfmt::F2(std::fmod(maxTime, 60.f));
     timeSpent = bb::numfmt::F0(maxTime) + " s";
-    if (timer) timer->SetText(timeSpent);
+    if (timer)
+        timer->SetText(timeSpent);
     bonusTime = maxTime > 5.f ? 0.5f * maxTime : 0.f;
     LevelSO* level = CurrentLevel();
     timeUsed = (level ? level->levelTime : 0.f) - maxTime;
     if (maxTime <= 0.f && level && level->doesLevelHaveTimer) {
-        if (GameManager* gm = GameManager::instance.get()) gm->PlayerLose();
+        if (GameManager* gm = GameManager::instance.get())
+            gm->PlayerLose();
         timerCalled = false;
     }
 }
@@ -71,7 +82,8 @@ void GameTimer::AddMoreTime() {
 }
 
 void GameTimer::CarriedBooster(float boosterTime, int id) {
-    if (OnPowerUp) OnPowerUp->Raise();
+    if (OnPowerUp)
+        OnPowerUp->Raise();
     if (boosterIcon && id >= 0 && id < static_cast<int>(boosterIcons.size()))
         if (auto* image = boosterIcon->GetComponent<bb::Image>())
             image->SetSprite(boosterIcons[static_cast<size_t>(id)]);
@@ -80,24 +92,30 @@ void GameTimer::CarriedBooster(float boosterTime, int id) {
         boosterSlider->SetMinValue(0.f);
         boosterSlider->SetValue(boosterTime);
     }
-    if (boosterText) boosterText->SetText(bb::numfmt::F0(boosterTime) + "s");
+    if (boosterText)
+        boosterText->SetText(bb::numfmt::F0(boosterTime) + "s");
     StartRoutine(CountDown(boosterTime));
 }
 
 bb::Routine GameTimer::CountDown(float boosterTime) {
     for (;;) {
         if (boosterTime <= 0.f) {
-            if (OnPowerDown) OnPowerDown->Raise();
+            if (OnPowerDown)
+                OnPowerDown->Raise();
             co_return;
         }
         co_await bb::WaitForSeconds{0.1f};
         boosterTime -= 0.1f;
-        if (boosterSlider) boosterSlider->SetValue(boosterTime);
-        if (boosterText) boosterText->SetText(bb::numfmt::F0(boosterTime) + "s");
+        if (boosterSlider)
+            boosterSlider->SetValue(boosterTime);
+        if (boosterText)
+            boosterText->SetText(bb::numfmt::F0(boosterTime) + "s");
     }
 }
 
-void GameTimer::PauseTime() { timerCalled = false; }
+void GameTimer::PauseTime() {
+    timerCalled = false;
+}
 void GameTimer::ResetTimer() {}
 
 void RegisterGameTimer(bb::TypeRegistry& r) {

@@ -4,7 +4,6 @@
 
 #include "data/currency_so.h"
 #include "data/level_so.h"
-#include "platform/ui/sprite.h"
 #include "data/persistent_keys.h"
 #include "level/game_manager.h"
 #include "platform/content/template.h"
@@ -12,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/number_format.h"
 #include "platform/reflect/type_registry.h"
+#include "platform/ui/sprite.h"
 #include "player/player_controller.h"
 
 bb::Ref<LevelGenerator> LevelGenerator::instance;
@@ -48,7 +48,9 @@ bool ColorsMatch(const bb::Color& pixel, const bb::Color& mapping) {
 
 // ---- LevelGenerator -------------------------------------------------------------------------
 
-void LevelGenerator::Awake() { instance = this; }
+void LevelGenerator::Awake() {
+    instance = this;
+}
 
 void LevelGenerator::Start() {
     GameManager* gm = GameManager::instance.get();
@@ -85,14 +87,18 @@ void LevelGenerator::GenerateLevel() {
 
 void LevelGenerator::GenerateObject(int x, int z, bb::Texture* texture) {
     const bb::Color p = texture->GetPixel(x, z);
-    if (p.a != 0.f && !(p.r == 0.f && p.g == 0.f && p.b == 0.f)) bb::Log::Debug(ColorText(p));
+    if (p.a != 0.f && !(p.r == 0.f && p.g == 0.f && p.b == 0.f))
+        bb::Log::Debug(ColorText(p));
     GameManager* gm = GameManager::instance.get();
     LevelSO* level = gm ? gm->CurrentLevel() : nullptr;
     for (const ColorToTemplate& m : colorMappings) {
-        if (!ColorsMatch(p, m.color) || !m.template_ || !m.template_->root()) continue;
+        if (!ColorsMatch(p, m.color) || !m.template_ || !m.template_->root())
+            continue;
         const bb::GameObject* proto = m.template_->root();
-        if (level && proto->CompareTag("coin")) level->eggCount += 1;
-        if (level && proto->CompareTag("chick")) level->chickCount += 1;
+        if (level && proto->CompareTag("coin"))
+            level->eggCount += 1;
+        if (level && proto->CompareTag("chick"))
+            level->chickCount += 1;
         const bb::Vector3 cell{width * static_cast<float>(x), proto->transform()->position().y,
                                width * static_cast<float>(z)};
         if (proto->CompareTag("Player")) {
@@ -100,7 +106,8 @@ void LevelGenerator::GenerateObject(int x, int z, bb::Texture* texture) {
                 player->transform()->SetPositionAndRotation(cell, bb::Identity());
         } else if (proto->CompareTag("Portal")) {
             bb::GameObject* placed = m.template_->Instantiate(cell, proto->transform()->rotation());
-            if (gm) gm->portal = placed;
+            if (gm)
+                gm->portal = placed;
         } else {
             m.template_->Instantiate(cell, proto->transform()->rotation());
         }
@@ -109,11 +116,14 @@ void LevelGenerator::GenerateObject(int x, int z, bb::Texture* texture) {
 
 // ---- UIManager ------------------------------------------------------------------------------
 
-void UIManager::Awake() { instance = this; }
+void UIManager::Awake() {
+    instance = this;
+}
 
 void UIManager::Start() {
     for (size_t i = 0; i < Levels.size(); ++i) {
-        if (!Levels[i]) continue;
+        if (!Levels[i])
+            continue;
         map = Levels[i]->map;
         topLayer = Levels[i]->topLayer;
         Levels[i]->chickCount = 0;
@@ -131,14 +141,17 @@ void UIManager::GenerateLevel(int id) {
 }
 
 void UIManager::GenerateObject(int x, int z, bb::Texture* texture, int id) {
-    if (id < 0 || id >= static_cast<int>(Levels.size()) || !Levels[static_cast<size_t>(id)]) return;
+    if (id < 0 || id >= static_cast<int>(Levels.size()) || !Levels[static_cast<size_t>(id)])
+        return;
     const bb::Color p = texture->GetPixel(x, z);
     for (const ColorToTemplate& m : colorMappings)
         if (ColorsMatch(p, m.color) && HasTag(m.template_, "chick"))
             Levels[static_cast<size_t>(id)]->chickCount += 1;
 }
 
-void UIManager::SelectLevel(int levelId) { keys::Write(keys::CurrentLevelID, levelId); }
+void UIManager::SelectLevel(int levelId) {
+    keys::Write(keys::CurrentLevelID, levelId);
+}
 
 void RegisterLevelGenerator(bb::TypeRegistry& r) {
     r.Record<ColorToTemplate>("ColorToTemplate")

@@ -44,14 +44,16 @@ std::optional<bb::Vector3> SpawnObjects::SpawnSs() {
         const int x = bb::Random::Range(kMinX, kEndX);
         const int z = bb::Random::Range(kMinZ, kEndZ);
         const bb::Vector3 p{static_cast<float>(x), yOffset, static_cast<float>(z)};
-        if (isFree(p)) return p;
+        if (isFree(p))
+            return p;
     }
     // ... and on a crowded one every place is looked at once, so a full field ends the search.
     std::vector<bb::Vector3> free;
     for (int x = kMinX; x < kEndX; ++x)
         for (int z = kMinZ; z < kEndZ; ++z) {
             const bb::Vector3 p{static_cast<float>(x), yOffset, static_cast<float>(z)};
-            if (isFree(p)) free.push_back(p);
+            if (isFree(p))
+                free.push_back(p);
         }
     if (free.empty()) {
         bb::Log::Warning("SpawnObjects: no free place left on the field");

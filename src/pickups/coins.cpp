@@ -11,19 +11,25 @@ bb::Ref<CoinController> CoinController::instance;
 
 void CoinManager::Awake() {
     instance = this;
-    if (!playerCoins) return;
+    if (!playerCoins)
+        return;
     playerCoins->CurrencyInitializer();
-    if (coinText) coinText->SetText(std::to_string(playerCoins->playerCurrency));
+    if (coinText)
+        coinText->SetText(std::to_string(playerCoins->playerCurrency));
 }
 
 void CoinManager::UpdateUI(const std::string& coinTextToAdd) {
-    if (coinText) coinText->SetText(coinTextToAdd);
+    if (coinText)
+        coinText->SetText(coinTextToAdd);
 }
 
-void CoinController::Awake() { instance = this; }
+void CoinController::Awake() {
+    instance = this;
+}
 
 void CoinController::OnTriggerEnter(bb::Collider& other) {
-    if (other.gameObject()->tag() != "Player") return;
+    if (other.gameObject()->tag() != "Player")
+        return;
     value += 1;
     bb::Destroy(gameObject());
 }

@@ -17,13 +17,16 @@ void Item::Start() {
     intersecting.clear();
     for (bb::Collider* c : bb::Physics::OverlapSphere({p.x, kProbeHeight, p.z}, kProbeRadius))
         intersecting.emplace_back(c);
-    if (!intersecting.empty()) initialX = intersecting.front()->transform()->position().x;
+    if (!intersecting.empty())
+        initialX = intersecting.front()->transform()->position().x;
 }
 
 void Item::Update() {
-    if (intersecting.empty()) return;
+    if (intersecting.empty())
+        return;
     const bb::Collider* carrier = intersecting.front().get();
-    if (!carrier) return;  // the carrier is gone: stay put
+    if (!carrier)
+        return;  // the carrier is gone: stay put
     const float carrierX = carrier->transform()->position().x;
     deviation = carrierX - initialX;
     if (deviation != 0.f) {

@@ -17,7 +17,8 @@ constexpr float kPanelDelay = 1.f;  // seconds before the panel shows, and after
 
 void SetActiveLater(const bb::Ref<bb::GameObject>& target, bool active) {
     bb::Timers::After(kPanelDelay, [target, active] {
-        if (target) target->SetActive(active);
+        if (target)
+            target->SetActive(active);
     });
 }
 
@@ -34,8 +35,10 @@ void ItemHandle::GiveItem() {
 }
 
 bb::Routine ItemHandle::_GiveItem() {
-    if (rendererObj) rendererObj->SetActive(false);
-    if (auto* box = GetComponent<bb::BoxCollider>()) box->SetEnabled(false);
+    if (rendererObj)
+        rendererObj->SetActive(false);
+    if (auto* box = GetComponent<bb::BoxCollider>())
+        box->SetEnabled(false);
     // The shuffle's passes run right here rather than in a routine of their own that this one
     // would wait for: a routine waiting on another resumes a frame after that one ends, and the
     // item must drop in the very frame the last picture's pause is over.

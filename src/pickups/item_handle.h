@@ -27,9 +27,9 @@ public:
     int mysteryNumber = 0;
     GameEvent* MysteryOff = nullptr;
     bool canShuffle = false;
-    int currentNumber = 0;             // index of the item the box will give
-    bb::Vector3 spawnPoint{0.f};       // where the player stood on the box's first frame
-    bb::Ref<bb::GameObject> rendererObj;           // the box's model
+    int currentNumber = 0;                // index of the item the box will give
+    bb::Vector3 spawnPoint{0.f};          // where the player stood on the box's first frame
+    bb::Ref<bb::GameObject> rendererObj;  // the box's model
     bb::Ref<bb::GameObject> mysteryPictureObject;  // carries the Image showing the pictures
     bb::Ref<bb::GameObject> container;             // the picture panel
     std::vector<bb::Template*> mysteryBoxItems;    // what the box can give

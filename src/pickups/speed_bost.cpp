@@ -8,10 +8,13 @@
 
 bb::Ref<SpeedBost> SpeedBost::instance;
 
-void SpeedBost::Awake() { instance = this; }
+void SpeedBost::Awake() {
+    instance = this;
+}
 
 void SpeedBost::OnTriggerEnter(bb::Collider& other) {
-    if (other.gameObject()->tag() != "Player") return;
+    if (other.gameObject()->tag() != "Player")
+        return;
     if (PlayerController* player = PlayerController::userPlayer.get())
         player->StartRoutine(player->SpeedBoostCoolDown());
     bb::Log::Info("Speed Up");

@@ -5,7 +5,6 @@
 #include "creatures/enemy_ai_tutorial.h"
 #include "data/egg_basket_so.h"
 #include "data/level_so.h"
-#include "platform/audio/audio_clip.h"
 #include "data/player_so.h"
 #include "data/suction_device_so.h"
 #include "events/game_event.h"
@@ -13,14 +12,15 @@
 #include "level/game_timer.h"
 #include "pickups/item_handle.h"
 #include "platform/animation/animator.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/number_format.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
-#include "platform/reflect/type_registry.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/routines/timer_service.h"
 #include "platform/ui/floating_text.h"
 #include "platform/ui/joystick.h"
@@ -32,14 +32,18 @@ bb::Ref<PlayerController> PlayerController::userPlayer;
 namespace {
 
 void Raise(GameEvent* channel) {
-    if (channel) channel->Raise();
+    if (channel)
+        channel->Raise();
 }
 
 void Show(const bb::Ref<bb::Text>& text, const std::string& value) {
-    if (text) text->SetText(value);
+    if (text)
+        text->SetText(value);
 }
 
-GameManager* Level() { return GameManager::instance.get(); }
+GameManager* Level() {
+    return GameManager::instance.get();
+}
 
 int LevelEggCount() {
     GameManager* gm = Level();
@@ -51,7 +55,9 @@ int LevelEggCount() {
 
 // ---- Lifecycle ------------------------------------------------------------------------------
 
-void PlayerController::Awake() { userPlayer = this; }
+void PlayerController::Awake() {
+    userPlayer = this;
+}
 
 void PlayerController::Start() {
     counter = 0;
@@ -62,7 +68,8 @@ void PlayerController::Start() {
     character = GetComponentInChildren<bb::Animator>(true);
     if (player) {
         currentHealth = player->maxHealth;
-        if (healthSlider) healthSlider->SetMaxValue(player->maxHealth);
+        if (healthSlider)
+            healthSlider->SetMaxValue(player->maxHealth);
         normalSpeed = speed = player->playerSpeed;
     }
     if (playerDevice) {
@@ -78,20 +85,24 @@ void PlayerController::Start() {
     rb = GetComponent<bb::Rigidbody>();
     hasFryingPan = false;
     playedDeathAnimation = false;
-    if (player) rotationSpeed = player->playerRotationSpeed;
+    if (player)
+        rotationSpeed = player->playerRotationSpeed;
 }
 
 void PlayerController::Update() {
     GameManager* gm = Level();
-    if (!gm || !gm->hasGamestarted) return;
+    if (!gm || !gm->hasGamestarted)
+        return;
     horizontalInput = joyStick ? joyStick->Horizontal() : 0.f;
     verticalInput = joyStick ? joyStick->Vertical() : 0.f;
     bb::Vector3 raw{horizontalInput, 0.f, verticalInput};
     float length = bb::Magnitude(raw);
     movementDirection = length > 0.00001f ? raw / length : bb::Vector3(0.f);
-    if (anim && _deviceCapacity < 0) _deviceCapacity = 0;
+    if (anim && _deviceCapacity < 0)
+        _deviceCapacity = 0;
     if (currentHealth <= 0.f) {
-        if (anim) anim->SetBool("isDead", true);
+        if (anim)
+            anim->SetBool("isDead", true);
         currentHealth = 0.f;
         gm->hasGamestarted = false;
         gm->PlayerLose();
@@ -100,14 +111,16 @@ void PlayerController::Update() {
 
 void PlayerController::FixedUpdate() {
     GameManager* gm = Level();
-    if (!gm) return;
+    if (!gm)
+        return;
     if (!gm->hasGamestarted) {
         if (gm->gameWon) {
             bb::Log::Debug("Don't Dance");
             return;
         }
         if (!playedDeathAnimation && gm->gameOver) {
-            if (anim) anim->SetBool("isDead", true);
+            if (anim)
+                anim->SetBool("isDead", true);
             playedDeathAnimation = true;
         }
         return;
@@ -115,14 +128,16 @@ void PlayerController::FixedUpdate() {
     const float step = bb::Time::fixedDeltaTime();
     if (movementDirection == bb::Vector3(0.f) || isDown) {
         if (isHidden) {
-            if (anim) anim->SetBool("hidePlayer", true);
+            if (anim)
+                anim->SetBool("hidePlayer", true);
             return;
         }
         if (anim) {
             anim->SetBool("isRunning", false);
             anim->SetBool("hidePlayer", false);
         }
-        if (rb) rb->SetVelocity(bb::Vector3(0.f));
+        if (rb)
+            rb->SetVelocity(bb::Vector3(0.f));
         return;
     }
     // Walking step.
@@ -132,49 +147,64 @@ void PlayerController::FixedUpdate() {
     // outside it.
     target.x = bb::Clamp(target.x, clampX.x, clampX.y);
     target.z = bb::Clamp(target.z, clampZ.x, clampZ.y);
-    if (rb) rb->MovePosition(target);
-    if (anim) anim->SetBool("isRunning", true);
+    if (rb)
+        rb->MovePosition(target);
+    if (anim)
+        anim->SetBool("isRunning", true);
     Raise(OnPlayerWalk);
     bb::Quaternion goal = bb::LookRotation(movementDirection, bb::vec3::up);
     t->SetRotation(bb::RotateTowards(t->rotation(), goal, rotationSpeed * step));
     bb::Vector3 p = t->position();
     p.x = bb::Clamp(p.x, clampX.x, clampX.y);
     p.z = bb::Clamp(p.z, clampZ.x, clampZ.y);
-    if (p != t->position()) t->SetPosition(p);
-    if (!rb) t->SetPosition(target);
+    if (p != t->position())
+        t->SetPosition(p);
+    if (!rb)
+        t->SetPosition(target);
 }
 
 // ---- Movement, health and power-ups ----------------------------------------------------------
 
-void PlayerController::ActivateSpeedBoost() { StartRoutine(SpeedBoostCoolDown()); }
+void PlayerController::ActivateSpeedBoost() {
+    StartRoutine(SpeedBoostCoolDown());
+}
 
 void PlayerController::UpdateBoosterSlider(float time) {
-    if (!boosterSlider) return;
+    if (!boosterSlider)
+        return;
     boosterSlider->SetMaxValue(time);
     boosterSlider->SetMinValue(0.f);
     boosterSlider->SetValue(time);
 }
 
 void PlayerController::EquipPan() {
-    if (HasPower) return;
+    if (HasPower)
+        return;
     Raise(EquipFryingPan);
     HasPower = true;
     hasFryingPan = true;
 }
 
-void PlayerController::slowDown() { speed = std::max(speed - 2.f, 0.f); }
-void PlayerController::backtoNormal() { speed = normalSpeed; }
+void PlayerController::slowDown() {
+    speed = std::max(speed - 2.f, 0.f);
+}
+void PlayerController::backtoNormal() {
+    speed = normalSpeed;
+}
 
 void PlayerController::SetHealthSlider() {
-    if (healthSlider) healthSlider->SetValue(currentHealth);
+    if (healthSlider)
+        healthSlider->SetValue(currentHealth);
 }
 
 void PlayerController::RevivePlayer() {
     Raise(OnPlayerRevive);
     StartRoutine(ShieldCountDown(3.f));
     currentHealth = (player ? player->maxHealth : 0.f) * 0.5f;
-    if (healthSlider) healthSlider->SetValue(currentHealth);
-    if (GameTimer* timer = GameTimer::instance.get()) timer->AddMoreTime();
+    if (healthSlider)
+        healthSlider->SetValue(currentHealth);
+    if (GameTimer* timer = GameTimer::instance.get())
+        timer->AddMoreTime();
     if (GameManager* gm = Level()) {
         gm->hasGamestarted = true;
         gm->gameOver = false;
@@ -190,9 +220,11 @@ void PlayerController::ReadInput(const std::string& s) {
     const char* begin = s.c_str();
     char* end = nullptr;
     float value = std::strtof(begin, &end);
-    if (end == begin) return;
+    if (end == begin)
+        return;
     while (*end == ' ' || *end == '\t') ++end;
-    if (*end != '\0') return;
+    if (*end != '\0')
+        return;
     speed = value;
 }
 
@@ -213,7 +245,8 @@ bb::Routine PlayerController::ShieldCountDown(float timer) {
     Raise(DisableShield);
     bb::Ref<PlayerController> self(this);
     bb::Timers::After(1.f, [self] {
-        if (self) self->isShieldUp = false;
+        if (self)
+            self->isShieldUp = false;
     });
     HasPower = false;
 }
@@ -225,7 +258,8 @@ bb::Routine PlayerController::RecoverPlayer() {
     }
     isDown = true;
     co_await bb::WaitForSeconds{2.f};
-    if (anim) anim->SetTrigger("wakeUp");
+    if (anim)
+        anim->SetTrigger("wakeUp");
     isDown = false;
 }
 
@@ -245,48 +279,59 @@ void PlayerController::OnTriggerEnter(bb::Collider& other) {
     GameManager* gm = Level();
     const std::string& tag = other.gameObject()->tag();
     if (tag == "HenCoop") {
-        if (!gm || !gm->useCoop) return;
+        if (!gm || !gm->useCoop)
+            return;
         offloadItems = true;
         StartRoutine(OffloadItems());
     } else if (tag == "coin") {
-        if (isBagFull) return;
+        if (isBagFull)
+            return;
         StartRoutine(MoverObject(other.transform(), &other));
         AddEgg(1);
     } else if (tag == "SpeedPowerUp") {
-        if (HasPower) return;
+        if (HasPower)
+            return;
         if (GameTimer* timer = GameTimer::instance.get())
             timer->CarriedBooster(player ? player->speedBoostTime : 0.f, 1);
         StartRoutine(SpeedBoostCoolDown());
         HasPower = true;
         bb::Destroy(other.gameObject());
     } else if (tag == "shield") {
-        if (HasPower) return;
+        if (HasPower)
+            return;
         const float t = player ? player->shieldBoostTime : 0.f;
-        if (GameTimer* timer = GameTimer::instance.get()) timer->CarriedBooster(t, 0);
+        if (GameTimer* timer = GameTimer::instance.get())
+            timer->CarriedBooster(t, 0);
         StartRoutine(ShieldCountDown(t));
         bb::Destroy(other.gameObject());
     } else if (tag == "chick") {
-        if (gm) gm->totalChicksLeft -= 1;
+        if (gm)
+            gm->totalChicksLeft -= 1;
         bb::Destroy(other.gameObject());
-        if (playerAudio && catchChicken) playerAudio->PlayOneShot(catchChicken);
+        if (playerAudio && catchChicken)
+            playerAudio->PlayOneShot(catchChicken);
     } else if (tag == "slime") {
         speed = 2.f;
         rotationSpeed = -500.f;
     } else if (tag == "bush") {
         isHidden = true;
-        if (anim) anim->SetBool("hidePlayer", true);
+        if (anim)
+            anim->SetBool("hidePlayer", true);
         Raise(OnPlayerHide);
     } else if (tag == "FryingPan") {
-        if (HasPower) return;
+        if (HasPower)
+            return;
         EquipPan();
         bb::Destroy(other.gameObject());
     } else if (tag == "MovableObstacle") {
         Raise(OnPlayerHit);
         _deviceCapacity = _deviceCapacity < 2 ? 0 : _deviceCapacity - 2;
     } else if (tag == "MysteryBox") {
-        if (auto* box = other.gameObject()->GetComponent<ItemHandle>()) box->GiveItem();
+        if (auto* box = other.gameObject()->GetComponent<ItemHandle>())
+            box->GiveItem();
     } else if (tag == "Enemy") {
-        if (!gm || !gm->hasGamestarted) return;
+        if (!gm || !gm->hasGamestarted)
+            return;
         // The pan knocks an active hen out and is spent; otherwise the hen pecks.
         auto* hen = other.gameObject()->GetComponent<EnemyAiTutorial>();
         if (hasFryingPan && hen && !hen->isDisabled) {
@@ -296,7 +341,8 @@ void PlayerController::OnTriggerEnter(bb::Collider& other) {
             Raise(DisableFryingPan);
             return;
         }
-        if (isShieldUp || isHidden) return;
+        if (isShieldUp || isHidden)
+            return;
         DamagePlayer();
     } else if (tag == "water") {
         bb::Log::Info("Water");
@@ -309,15 +355,20 @@ void PlayerController::OnTriggerEnter(bb::Collider& other) {
             gm->PlayerLose();
         }
     } else if (tag == "Portal") {
-        if (gm) gm->PlayerWin();
+        if (gm)
+            gm->PlayerWin();
     } else if (tag == "spikes") {
-        if (isShieldUp || (gm && gm->gameOver) || !canHit) return;
+        if (isShieldUp || (gm && gm->gameOver) || !canHit)
+            return;
         Raise(OnPlayerHit);
         currentHealth -= 1.f;
-        if (auto* box = other.gameObject()->GetComponent<bb::BoxCollider>()) box->SetEnabled(false);
+        if (auto* box = other.gameObject()->GetComponent<bb::BoxCollider>())
+            box->SetEnabled(false);
         canHit = false;
-        if (healthSlider) healthSlider->SetValue(currentHealth);
-        if (damageText) damageText->Show("-1", transform()->position(), "default");
+        if (healthSlider)
+            healthSlider->SetValue(currentHealth);
+        if (damageText)
+            damageText->Show("-1", transform()->position(), "default");
         StartRoutine(EnableDisable(other.gameObject()));
     }
 }
@@ -338,14 +389,16 @@ void PlayerController::OnTriggerExit(bb::Collider& other) {
     } else if (tag == "bush") {
         isHidden = false;
         Raise(OnPlayerReveal);
-        if (anim) anim->SetBool("hidePlayer", false);
+        if (anim)
+            anim->SetBool("hidePlayer", false);
     }
 }
 
 void PlayerController::DamagePlayer() {
     Raise(OnPlayerHit);
     currentHealth -= peckPower;
-    if (healthSlider) healthSlider->SetValue(currentHealth);
+    if (healthSlider)
+        healthSlider->SetValue(currentHealth);
     if (damageText)
         damageText->Show("-" + bb::numfmt::General(peckPower), transform()->position(), "default");
 }
@@ -354,19 +407,22 @@ bb::Routine PlayerController::EnableDisable(bb::GameObject* spike) {
     bb::Ref<bb::GameObject> s(spike);
     co_await bb::WaitForSeconds{2.f};
     if (s)
-        if (auto* box = s->GetComponent<bb::BoxCollider>()) box->SetEnabled(true);
+        if (auto* box = s->GetComponent<bb::BoxCollider>())
+            box->SetEnabled(true);
     canHit = true;
 }
 
 void PlayerController::particlesSound() {
-    if (!waterParticles) return;
+    if (!waterParticles)
+        return;
     bb::GameObject* splash = bb::Instantiate(
         *waterParticles, transform()->position() + bb::Vector3(0.f, 0.5f, 0.f), bb::Identity());
     bb::Destroy(splash, 1.f);
 }
 
 void PlayerController::noParticleSound() {
-    if (waterParticles) waterParticles->SetActive(false);
+    if (waterParticles)
+        waterParticles->SetActive(false);
 }
 
 // ---- Carrying ---------------------------------------------------------------------------------
@@ -377,9 +433,12 @@ void PlayerController::AddEgg(int number) {
 }
 
 void PlayerController::UpdateStats() {
-    if (player) speed = player->playerSpeed;
-    if (playerDevice) vacuumCapacity = playerDevice->deviceCapacity;
-    Show(currentVacuumCapacity, std::to_string(_deviceCapacity) + "/ " + std::to_string(vacuumCapacity));
+    if (player)
+        speed = player->playerSpeed;
+    if (playerDevice)
+        vacuumCapacity = playerDevice->deviceCapacity;
+    Show(currentVacuumCapacity,
+         std::to_string(_deviceCapacity) + "/ " + std::to_string(vacuumCapacity));
 }
 
 void PlayerController::EnableBag() {
@@ -395,18 +454,23 @@ bb::Routine PlayerController::MoverObject(bb::Transform* t, bb::Collider* other)
     const std::string tag = other->gameObject()->tag();
     other->SetEnabled(false);
     for (;;) {
-        if (!object || !flying || !spawnPoint) break;
-        if (bb::Distance(flying->position(), spawnPoint->position()) <= 0.01f) break;
+        if (!object || !flying || !spawnPoint)
+            break;
+        if (bb::Distance(flying->position(), spawnPoint->position()) <= 0.01f)
+            break;
         co_await bb::NextFrame{};
-        if (!object || !flying || !spawnPoint) break;
+        if (!object || !flying || !spawnPoint)
+            break;
         const float d = bb::Time::deltaTime();
         timeTaken += d;
         flying->SetPosition(bb::MoveTowards(flying->position(), spawnPoint->position(), 20.f * d));
         flying->SetLocalScale(
             bb::MoveTowards(flying->localScale(), bb::Vector3(0.1f, 0.1f, 0.1f), 0.75f * d));
-        if (timeTaken > 0.5f) break;
+        if (timeTaken > 0.5f)
+            break;
     }
-    if (!object) co_return;  // destroyed by something else while flying: no award
+    if (!object)
+        co_return;  // destroyed by something else while flying: no award
     GameManager* gm = Level();
     if (tag == "coin") {
         if (gm) {
@@ -417,29 +481,36 @@ bb::Routine PlayerController::MoverObject(bb::Transform* t, bb::Collider* other)
             damageText->Show("+1", *EggFBspawnPoint->transform(), "critical");
         ExtractCoin(collider.get());
     } else if (tag == "money") {
-        if (gm) gm->_AddCoins(5);
+        if (gm)
+            gm->_AddCoins(5);
         ExtractMoney(collider.get());
     }
-    if (object) bb::Destroy(object.get());
+    if (object)
+        bb::Destroy(object.get());
 }
 
 void PlayerController::ExtractCoin(bb::Collider* other) {
     GameManager* gm = Level();
-    if (!gm || !gm->hasGamestarted || isBagFull) return;
+    if (!gm || !gm->hasGamestarted || isBagFull)
+        return;
     _deviceCapacity += 1;
     Raise(OnExtractedCoin);
-    if (other) bb::Destroy(other->gameObject());
-    if (gm->useCoop) return;
+    if (other)
+        bb::Destroy(other->gameObject());
+    if (gm->useCoop)
+        return;
     gm->processorCapacity += 1;
     if (gm->processorCapacity >= gm->processorMax) {
         Raise(OpenPortal);
-        if (gm->portal) gm->portal->SetActive(true);
+        if (gm->portal)
+            gm->portal->SetActive(true);
         gm->cameraCanMove = false;
     }
 }
 
 void PlayerController::ExtractMoney(bb::Collider* other) {
-    if (other) bb::Destroy(other);
+    if (other)
+        bb::Destroy(other);
 }
 
 bb::Routine PlayerController::OffloadItems() {
@@ -483,7 +554,8 @@ bb::Routine PlayerController::_PickUpItems() {
 // ---- Attraction -----------------------------------------------------------------------------
 
 void AttactingScript::OnTriggerStay(bb::Collider& other) {
-    if (!other.gameObject()->CompareTag("Player")) return;
+    if (!other.gameObject()->CompareTag("Player"))
+        return;
     bb::Transform* t = transform();
     t->SetPosition(bb::MoveTowards(t->position(), other.transform()->position(),
                                    AttractorSpeed * bb::Time::fixedDeltaTime()));

@@ -27,24 +27,28 @@ bb::GameObject* ObstacleMover::Player() const {
 
 void ObstacleMover::OnTriggerEnter(bb::Collider& other) {
     bb::GameObject* p = Player();
-    if (p && other.gameObject() == p) p->transform()->SetParent(transform(), true);
+    if (p && other.gameObject() == p)
+        p->transform()->SetParent(transform(), true);
 }
 
 void ObstacleMover::OnTriggerExit(bb::Collider& other) {
     bb::GameObject* p = Player();
-    if (p && other.gameObject() == p) p->transform()->SetParent(nullptr, true);
+    if (p && other.gameObject() == p)
+        p->transform()->SetParent(nullptr, true);
 }
 
 // ---- ResetPlayer ----------------------------------------------------------------------------
 
 bb::Transform* ResetPlayer::Target() const {
-    if (Player) return Player.get();
+    if (Player)
+        return Player.get();
     bb::GameObject* p = UserPlayerObject();
     return p ? p->transform() : nullptr;
 }
 
 void ResetPlayer::Start() {
-    if (pos) return;
+    if (pos)
+        return;
     if (bb::Transform* t = Target()) {
         startPoint_ = t->position();
         hasStartPoint_ = true;
@@ -52,9 +56,11 @@ void ResetPlayer::Start() {
 }
 
 void ResetPlayer::OnTriggerEnter(bb::Collider& other) {
-    if (other.gameObject()->tag() != "Player") return;
+    if (other.gameObject()->tag() != "Player")
+        return;
     bb::Transform* t = Target();
-    if (!t) return;
+    if (!t)
+        return;
     if (pos)
         t->SetPosition(pos->position());
     else if (hasStartPoint_)
@@ -63,7 +69,9 @@ void ResetPlayer::OnTriggerEnter(bb::Collider& other) {
 
 // ---- SlowMotionDamage -----------------------------------------------------------------------
 
-void SlowMotionDamage::SlowMotion() { StartRoutine(SlowDownTime()); }
+void SlowMotionDamage::SlowMotion() {
+    StartRoutine(SlowDownTime());
+}
 
 bb::Routine SlowMotionDamage::SlowDownTime() {
     bb::Time::SetTimeScale(0.5f);
@@ -75,7 +83,8 @@ bb::Routine SlowMotionDamage::SlowDownTime() {
 
 void EggCounter::Awake() {
     GameManager* gm = GameManager::instance.get();
-    if (!gm || !eggText) return;
+    if (!gm || !eggText)
+        return;
     LevelSO* level = gm->CurrentLevel();
     eggText->SetText(std::to_string(gm->totalEggsPicked) + " of " +
                      std::to_string(level ? level->eggCount : 0));

@@ -6,15 +6,20 @@
 
 void SimpleFlash::Start() {
     objMesh = GetComponentInChildren<bb::Renderer>(true);
-    if (objMesh) origColour = objMesh->color();
+    if (objMesh)
+        origColour = objMesh->color();
 }
 
-void SimpleFlash::StartFlash() { StartRoutine(DamageFlash()); }
+void SimpleFlash::StartFlash() {
+    StartRoutine(DamageFlash());
+}
 
 bb::Routine SimpleFlash::DamageFlash() {
-    if (objMesh) objMesh->SetColor({1.f, 0.f, 0.f, 1.f});
+    if (objMesh)
+        objMesh->SetColor({1.f, 0.f, 0.f, 1.f});
     co_await bb::WaitForSeconds{flashTime};
-    if (objMesh) objMesh->SetColor(origColour);
+    if (objMesh)
+        objMesh->SetColor(origColour);
 }
 
 void RegisterSimpleFlash(bb::TypeRegistry& r) {

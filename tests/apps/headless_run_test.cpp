@@ -11,7 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Content() { return fs::path(BB_SOURCE_DIR) / "content"; }
+fs::path Content() {
+    return fs::path(BB_SOURCE_DIR) / "content";
+}
 
 HeadlessOptions Demo(int level) {
     HeadlessOptions o;
@@ -27,8 +29,8 @@ class TempDir {
 public:
     TempDir() {
         path_ = fs::temp_directory_path() /
-                ("bb-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("bb-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path_);
         fs::create_directories(path_);
     }
@@ -91,13 +93,20 @@ TEST(HeadlessRunTest, BrokenFilesAreRefusedWithFileAndPositionAndTheStoreStaysAs
         std::string expected;  // part of the message
     };
     std::vector<Case> cases = {
-        {"bad.json", "{\"events\": [{\"t\": 0.5, \"joystick\": [1, 0]}, ", false, "bad.json: malformed JSON at byte"},
-        {"kind.json", "{\"events\": [{\"t\": 0.5, \"jump\": true}]}", false, "kind.json: events[0]: expected exactly one of"},
-        {"axes.json", "{\"events\": [{\"t\": 1, \"joystick\": [1]}]}", false, "axes.json: events[0].joystick: expected [x, y]"},
-        {"key.json", "{\"events\": [{\"t\": 1, \"key\": \"Hyper\"}]}", false, "key.json: events[0].key: expected a key name"},
-        {"time.json", "{\"events\": [{\"t\": \"soon\", \"click\": \"X\"}]}", false, "time.json: events[0].t: expected a number"},
-        {"level.json", "{\"type\": \"LevelSO\", \"fields\": {\"levelTime\": \"long\"}}", true, "level.json: fields.levelTime: expected a float"},
-        {"map.json", "{\"type\": \"LevelSO\", \"fields\": {\"map\": \"@file:nowhere.png\"}}", true, "map.json: fields.map: no picture 'nowhere.png'"},
+        {"bad.json", "{\"events\": [{\"t\": 0.5, \"joystick\": [1, 0]}, ", false,
+         "bad.json: malformed JSON at byte"},
+        {"kind.json", "{\"events\": [{\"t\": 0.5, \"jump\": true}]}", false,
+         "kind.json: events[0]: expected exactly one of"},
+        {"axes.json", "{\"events\": [{\"t\": 1, \"joystick\": [1]}]}", false,
+         "axes.json: events[0].joystick: expected [x, y]"},
+        {"key.json", "{\"events\": [{\"t\": 1, \"key\": \"Hyper\"}]}", false,
+         "key.json: events[0].key: expected a key name"},
+        {"time.json", "{\"events\": [{\"t\": \"soon\", \"click\": \"X\"}]}", false,
+         "time.json: events[0].t: expected a number"},
+        {"level.json", "{\"type\": \"LevelSO\", \"fields\": {\"levelTime\": \"long\"}}", true,
+         "level.json: fields.levelTime: expected a float"},
+        {"map.json", "{\"type\": \"LevelSO\", \"fields\": {\"map\": \"@file:nowhere.png\"}}", true,
+         "map.json: fields.map: no picture 'nowhere.png'"},
         {"type.json", "{\"type\": \"PlayerSO\"}", true, "expected a LevelSO"},
     };
     for (const Case& c : cases) {
@@ -121,9 +130,10 @@ TEST(HeadlessRunTest, BrokenFilesAreRefusedWithFileAndPositionAndTheStoreStaysAs
 TEST(HeadlessRunTest, LevelFileWithItsMapBesideIt) {
     TempDir dir;
     fs::copy_file(Content() / "levels" / "level0.png", dir.path() / "my map.png");
-    fs::path level = dir.Write("custom.json",
-                               "{\"type\": \"LevelSO\", \"fields\": {\"map\": \"@file:my map.png\", "
-                               "\"levelTime\": 60}}");
+    fs::path level =
+        dir.Write("custom.json",
+                  "{\"type\": \"LevelSO\", \"fields\": {\"map\": \"@file:my map.png\", "
+                  "\"levelTime\": 60}}");
     HeadlessOptions o = Demo(0);
     o.levelFile = level;
     HeadlessResult r = RunHeadless(o);

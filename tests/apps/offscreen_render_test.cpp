@@ -29,7 +29,8 @@ TEST(OffscreenRenderTest, LevelZeroShowsThePlayerAtItsProjectedPosition) {
     bb::RenderSystem render;
     std::string why;
     bb::Bitmap image = render.Capture(540, 960, &why);
-    if (image.empty()) GTEST_SKIP() << "no offscreen context: " << why;
+    if (image.empty())
+        GTEST_SKIP() << "no offscreen context: " << why;
     EXPECT_FALSE(image.IsUniform());
 
     bb::Camera* camera = bb::Camera::main();
@@ -44,9 +45,11 @@ TEST(OffscreenRenderTest, LevelZeroShowsThePlayerAtItsProjectedPosition) {
     for (int dy = -14; dy <= 14; ++dy)
         for (int dx = -14; dx <= 14; ++dx) {
             int x = static_cast<int>(at.x) + dx, y = static_cast<int>(at.y) + dy;
-            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+                continue;
             bb::Color c = image.PixelAt(x, y);
-            if (Near(c, shirt, 0.2f) || Near(c, hat, 0.2f) || Near(c, crown, 0.2f)) ++hits;
+            if (Near(c, shirt, 0.2f) || Near(c, hat, 0.2f) || Near(c, crown, 0.2f))
+                ++hits;
         }
     EXPECT_GT(hits, 5) << "at " << at.x << ", " << at.y;
     // Far from the player the field is grass, not the farmer.

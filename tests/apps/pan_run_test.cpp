@@ -37,7 +37,8 @@ TEST(PanRunTest, ThePanKnocksTheHenOutAndTheLevelIsWon) {
 
     // While the hen is dizzy: every egg, the coop, then the portal.
     for (bb::GameObject* egg : bb::ActiveScene().FindGameObjectsWithTag("coin"))
-        if (bb::Ref<bb::GameObject>(egg)) StepOnto(s, egg->transform()->position(), 0.6f);
+        if (bb::Ref<bb::GameObject>(egg))
+            StepOnto(s, egg->transform()->position(), 0.6f);
     EXPECT_EQ(s.gm().totalEggsLeft, 0);
     bb::GameObject* coop = bb::FindWithTag("HenCoop");
     ASSERT_NE(coop, nullptr);

@@ -34,7 +34,8 @@ public:
         rt.AddSystem(&input);
         gm = Scene().CreateGameObject("GameManager")->AddComponent<GameManager>();
         player = Scene().CreateGameObject("Player");
-        if (withHen) Scene().CreateGameObject("Enemy")->transform()->SetPosition({8.f, 0.f, 8.f});
+        if (withHen)
+            Scene().CreateGameObject("Enemy")->transform()->SetPosition({8.f, 0.f, 8.f});
         cam = Scene().CreateGameObject("Main Camera")->AddComponent<FollowPlayer>();
         cam->target = player->transform();
         cam->offset = {0.f, 8.f, -8.f};
@@ -90,10 +91,9 @@ TEST(FollowPlayerTest, ClampsHoldXAndZButNotY) {
         bb::Vector3 player;  // offset (0, 8, −8) is added
         bb::Vector3 settled;
     };
-    for (Case c : {Case{{50.f, 0.f, 8.f}, {20.f, 8.f, 0.f}},
-                   Case{{-50.f, 0.f, 8.f}, {-20.f, 8.f, 0.f}},
-                   Case{{0.f, 30.f, 40.f}, {0.f, 38.f, 10.f}},
-                   Case{{0.f, 0.f, -40.f}, {0.f, 8.f, -10.f}}}) {
+    for (Case c :
+         {Case{{50.f, 0.f, 8.f}, {20.f, 8.f, 0.f}}, Case{{-50.f, 0.f, 8.f}, {-20.f, 8.f, 0.f}},
+          Case{{0.f, 30.f, 40.f}, {0.f, 38.f, 10.f}}, Case{{0.f, 0.f, -40.f}, {0.f, 8.f, -10.f}}}) {
         CameraRig rig;
         rig.gm->cameraCanMove = true;
         rig.player->transform()->SetPosition(c.player);
@@ -198,9 +198,9 @@ TEST(FollowPlayerTest, ReadInputTakesNumbersOnly) {
         std::string text;
         float expected;  // after the previous case
     };
-    for (const Case& c : {Case{"0.5", 0.5f}, Case{" 0.25 ", 0.25f}, Case{"fast", 0.25f},
-                          Case{"", 0.25f}, Case{"0.3x", 0.25f}, Case{"1e400", 0.25f},
-                          Case{"-1", -1.f}}) {
+    for (const Case& c :
+         {Case{"0.5", 0.5f}, Case{" 0.25 ", 0.25f}, Case{"fast", 0.25f}, Case{"", 0.25f},
+          Case{"0.3x", 0.25f}, Case{"1e400", 0.25f}, Case{"-1", -1.f}}) {
         rig.cam->ReadInput(c.text);
         EXPECT_FLOAT_EQ(rig.cam->smoothSpeed, c.expected) << '"' << c.text << '"';
     }

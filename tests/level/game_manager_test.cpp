@@ -18,8 +18,8 @@ TEST(GameManagerTest, WinStarsFollowChicksAndEggsLeftAndKeepTheBest) {
         int chicksLeft, eggsLeft, storedBest;
         int panelStars, keptStars;
     };
-    for (Case c : {Case{2, 3, 0, 1, 1}, Case{0, 3, 0, 2, 2}, Case{0, 0, 0, 3, 3},
-                   Case{2, 3, 3, 1, 3}}) {
+    for (Case c :
+         {Case{2, 3, 0, 1, 1}, Case{0, 3, 0, 2, 2}, Case{0, 0, 0, 3, 3}, Case{2, 3, 3, 1, 3}}) {
         PlayScene s(1, [&] { keys::Write(keys::Stars, 1, c.storedBest); });
         s.gm().totalChicksLeft = c.chicksLeft;
         s.gm().totalEggsLeft = c.eggsLeft;
@@ -28,7 +28,8 @@ TEST(GameManagerTest, WinStarsFollowChicksAndEggsLeftAndKeepTheBest) {
         EXPECT_EQ(keys::Read(keys::Stars, 1), c.keptStars);
         int lit = 0;
         for (auto& star : s.gm().Stars)
-            if (star->GetComponent<bb::Image>()->sprite == s.gm().yellowStar) ++lit;
+            if (star->GetComponent<bb::Image>()->sprite == s.gm().yellowStar)
+                ++lit;
         EXPECT_EQ(lit, c.panelStars) << "the panel shows this attempt's stars";
     }
 }

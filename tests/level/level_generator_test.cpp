@@ -4,16 +4,16 @@
 #include <memory>
 
 #include "data/level_so.h"
+#include "frontend/game_types.h"
 #include "level/game_manager.h"
 #include "level/level_generator.h"
 #include "platform/content/template.h"
 #include "platform/content/texture.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/reflect/type_registry.h"
 #include "platform/store/store.h"
 #include "player/player_controller.h"
-#include "frontend/game_types.h"
-#include "platform/reflect/type_registry.h"
 
 namespace {
 
@@ -24,11 +24,11 @@ TEST(ColorMatchTest, ChannelsOnTheHundredGridAlphaExact) {
     };
     const float b128 = 128.f / 255.f;
     for (Case c : {
-             Case{{b128, 0, 0, 1}, {0.5f, 0, 0, 1}, true},    // 50.2 → 50
-             Case{{0.505f, 0, 0, 1}, {0.5f, 0, 0, 1}, true},  // exactly 50.5 → 50 (even)
+             Case{{b128, 0, 0, 1}, {0.5f, 0, 0, 1}, true},      // 50.2 → 50
+             Case{{0.505f, 0, 0, 1}, {0.5f, 0, 0, 1}, true},    // exactly 50.5 → 50 (even)
              Case{{0.515f, 0, 0, 1}, {0.51f, 0, 0, 1}, false},  // 51.5 → 52 against 51
              Case{{0.125f, 0.375f, 0, 1}, {0.12f, 0.38f, 0, 1}, true},
-             Case{{1, 0, 0, 0.99f}, {1, 0, 0, 1}, false},     // alpha is not rounded
+             Case{{1, 0, 0, 0.99f}, {1, 0, 0, 1}, false},  // alpha is not rounded
              Case{{0, 0, 0, 0}, {0, 0, 0, 0}, true},
          }) {
         EXPECT_EQ(ColorsMatch(c.pixel, c.mapping), c.match)
@@ -78,17 +78,21 @@ TEST_F(LevelBuildTest, CellsCountsAndSpecialTags) {
     auto* gmObject = scene.CreateGameObject("GameManager", nullptr, false);
     auto* gm = gmObject->AddComponent<GameManager>();
     gm->gameLevel = {&level_};
-    auto* player = scene.CreateGameObject("Player", nullptr, false)->AddComponent<PlayerController>();
+    auto* player =
+        scene.CreateGameObject("Player", nullptr, false)->AddComponent<PlayerController>();
     player->transform()->SetRotation(bb::Euler(0, 90, 0));
-    auto* builder = scene.CreateGameObject("Builder", nullptr, false)->AddComponent<LevelGenerator>();
+    auto* builder =
+        scene.CreateGameObject("Builder", nullptr, false)->AddComponent<LevelGenerator>();
     builder->width = 2.f;
     bb::Template* eggT = MakeTemplate("coin", 0.5f);
-    builder->colorMappings = {{egg, eggT}, {chick, MakeTemplate("chick")},
+    builder->colorMappings = {{egg, eggT},
+                              {chick, MakeTemplate("chick")},
                               {portal, MakeTemplate("Portal", 1.f)},
-                              {start, MakeTemplate("Player")}, {egg, MakeTemplate("Untagged")}};
+                              {start, MakeTemplate("Player")},
+                              {egg, MakeTemplate("Untagged")}};
     bb::LogCapture log;
-    bb::Scene::Activate(std::vector<bb::GameObject*>{gmObject, player->gameObject(),
-                                                     builder->gameObject()});
+    bb::Scene::Activate(
+        std::vector<bb::GameObject*>{gmObject, player->gameObject(), builder->gameObject()});
     builder->Start();
 
     EXPECT_TRUE(log.Contains("Bottom Left = (0, 3, 0)"));
@@ -104,7 +108,8 @@ TEST_F(LevelBuildTest, CellsCountsAndSpecialTags) {
             found = true;
     EXPECT_TRUE(found);
     // Two mappings of the egg colour: two objects per egg pixel.
-    EXPECT_EQ(scene.FindGameObjectsWithTag("Untagged").size(), 3u + 3u);  // + manager, player, builder
+    EXPECT_EQ(scene.FindGameObjectsWithTag("Untagged").size(),
+              3u + 3u);  // + manager, player, builder
     // The last portal placed is remembered; the player stands on the last start walked.
     ASSERT_TRUE(gm->portal);
     EXPECT_EQ(gm->portal->transform()->position(), bb::Vector3(4, 1, 0));

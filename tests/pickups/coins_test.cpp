@@ -1,8 +1,8 @@
 // The purse display and the simple coin pick-up.
+#include "pickups/coins.h"
 #include "data/currency_so.h"
 #include "data/persistent_keys.h"
 #include "field.h"
-#include "pickups/coins.h"
 #include "platform/ui/text.h"
 
 namespace {

@@ -109,7 +109,8 @@ TEST_F(CratesTest, ScatterCoinsSpinOnlyInLevelsWithCoins) {
                         std::isfinite(q.z));
             EXPECT_NEAR(q.x, 0.f, 1e-6f) << "turned about the vertical axis only";
             EXPECT_NEAR(q.z, 0.f, 1e-6f);
-            if (std::abs(q.y) > 1e-4f) anySpin = true;
+            if (std::abs(q.y) > 1e-4f)
+                anySpin = true;
             bb::Destroy(g);
         }
         EXPECT_EQ(anySpin, c.spins);
@@ -123,8 +124,8 @@ TEST_F(CratesTest, RingCrateLaysTheLevelsCoinsIn45DegreeStepsAndGoes) {
         int levelCoins;
         std::vector<int> places;  // eighths of a turn, per coin in order of placing
     };
-    const Case cases[] = {{8, {0, 1, 2, 3, 4, 5, 6, 7}}, {10, {0, 1, 2, 3, 4, 5, 6, 7, 0, 1}},
-                          {0, {}}};
+    const Case cases[] = {
+        {8, {0, 1, 2, 3, 4, 5, 6, 7}}, {10, {0, 1, 2, 3, 4, 5, 6, 7, 0, 1}}, {0, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.levelCoins);
         level.numberofCoins = c.levelCoins;

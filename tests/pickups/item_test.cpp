@@ -1,6 +1,6 @@
 // A pick-up follows along x the carrier it lay on when it took its first frame.
-#include "field.h"
 #include "pickups/item.h"
+#include "field.h"
 
 namespace {
 

@@ -46,7 +46,7 @@ protected:
 
 struct Timing {
     float shuffle;
-    float dt;  // frame length
+    float dt;                      // frame length
     double shown, placed, hidden;  // seconds after the box is opened
 };
 
@@ -67,9 +67,12 @@ TEST_P(MysteryBoxTiming, PanelShowsAfterASecondAndHidesASecondAfterTheItemDrops)
     while (bb::Time::timeAsDouble() - t0 < 3.0) {
         Step(1, c.dt);
         const double t = bb::Time::timeAsDouble() - t0;
-        if (shown < 0 && panel->activeSelf()) shown = t;
-        if (shown >= 0 && hidden < 0 && !panel->activeSelf()) hidden = t;
-        if (placed < 0 && !Tagged("given").empty()) placed = t;
+        if (shown < 0 && panel->activeSelf())
+            shown = t;
+        if (shown >= 0 && hidden < 0 && !panel->activeSelf())
+            hidden = t;
+        if (placed < 0 && !Tagged("given").empty())
+            placed = t;
     }
     const double frame = c.dt + 1e-4;
     EXPECT_NEAR(shown, c.shown, frame);

@@ -1,6 +1,6 @@
 // The stand-alone speed pick-up: boosts whatever power-up runs, and only for the player.
-#include "field.h"
 #include "pickups/speed_bost.h"
+#include "field.h"
 #include "platform/core/log.h"
 
 namespace {

@@ -47,8 +47,10 @@ TEST_P(PickUpRule, APowerUpIsTakenOnlyWhileNoneIsHeld) {
     const PickUpCase c = GetParam();
     PlayScene s(0);
     PlayerController& p = s.player();
-    if (c.holding == Holding::Pan) p.EquipPan();
-    if (c.holding == Holding::Shield) p.StartRoutine(p.ShieldCountDown(5.f));
+    if (c.holding == Holding::Pan)
+        p.EquipPan();
+    if (c.holding == Holding::Shield)
+        p.StartRoutine(p.ShieldCountDown(5.f));
     const bool panBefore = p.hasFryingPan, shieldBefore = p.isShieldUp;
     bb::Ref<bb::GameObject> pickUp = Volume(c.tag, {40.f, 0.f, 0.f});
     ChannelCounter boosterShown(s.timer().OnPowerUp);
@@ -68,16 +70,15 @@ TEST_P(PickUpRule, APowerUpIsTakenOnlyWhileNoneIsHeld) {
         << "the level timer shows speed and shield boosts";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PickUpRule,
-    ::testing::Values(PickUpCase{"SpeedPowerUp", Holding::Nothing, true},
-                      PickUpCase{"shield", Holding::Nothing, true},
-                      PickUpCase{"FryingPan", Holding::Nothing, true},
-                      PickUpCase{"SpeedPowerUp", Holding::Pan, false},
-                      PickUpCase{"shield", Holding::Pan, false},
-                      PickUpCase{"FryingPan", Holding::Shield, false},
-                      PickUpCase{"SpeedPowerUp", Holding::Shield, false}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, PickUpRule,
+                         ::testing::Values(PickUpCase{"SpeedPowerUp", Holding::Nothing, true},
+                                           PickUpCase{"shield", Holding::Nothing, true},
+                                           PickUpCase{"FryingPan", Holding::Nothing, true},
+                                           PickUpCase{"SpeedPowerUp", Holding::Pan, false},
+                                           PickUpCase{"shield", Holding::Pan, false},
+                                           PickUpCase{"FryingPan", Holding::Shield, false},
+                                           PickUpCase{"SpeedPowerUp", Holding::Shield, false}),
+                         CaseName);
 
 TEST(ShieldRuleTest, ShieldFreesHasPowerAtItsEndAndGuardsOneSecondMore) {
     PlayScene s(0);
@@ -117,8 +118,8 @@ TEST(MovableObstacleRuleTest, HitTakesTwoFromTheLoadAndNeverHurts) {
     PlayerController& p = s.player();
     Volume("MovableObstacle", {40.f, 0.f, 0.f});
     const float health = p.currentHealth;
-    for (const Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 0, false},
-                         Case{7, 5, false}, Case{7, 5, true}}) {
+    for (const Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 0, false}, Case{7, 5, false},
+                         Case{7, 5, true}}) {
         SCOPED_TRACE(c.load);
         p.isShieldUp = c.shield;
         p._deviceCapacity = c.load;

@@ -3,8 +3,8 @@
 
 #include "data/player_so.h"
 #include "platform/animation/animator.h"
-#include "platform/content/template.h"
 #include "platform/content/asset_database.h"
+#include "platform/content/template.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/floating_text.h"
 #include "platform/ui/text.h"
@@ -13,7 +13,9 @@
 
 namespace {
 
-bb::Vector3 Pos(PlayScene& s) { return s.player().transform()->position(); }
+bb::Vector3 Pos(PlayScene& s) {
+    return s.player().transform()->position();
+}
 
 TEST(PlayerMovementTest, AnyDeflectionWalksAtFullSpeedOnlyWhilePlaying) {
     PlayScene s(0);
@@ -114,7 +116,8 @@ TEST(PlayerCarryTest, OffloadingFiveWithRateTwo) {
     for (int i = 0; i < 60 && s.player()._deviceCapacity > 0; ++i) {
         const int before = s.player()._deviceCapacity;
         s.Tick();
-        if (s.player()._deviceCapacity != before) loads.push_back(s.player()._deviceCapacity);
+        if (s.player()._deviceCapacity != before)
+            loads.push_back(s.player()._deviceCapacity);
     }
     s.Run(0.2f);
     EXPECT_EQ(loads, (std::vector<int>{3, 1, 0}));
@@ -139,7 +142,8 @@ TEST(PlayerCarryTest, EggAtTheIntakeIsAwardedInTheSameFrame) {
     s.Start();
     bb::GameObject* egg = PlaceEgg(s, s.player().spawnPoint->position());
     const int left = s.gm().totalEggsLeft;
-    s.player().StartRoutine(s.player().MoverObject(egg->transform(), egg->GetComponent<bb::Collider>()));
+    s.player().StartRoutine(
+        s.player().MoverObject(egg->transform(), egg->GetComponent<bb::Collider>()));
     EXPECT_EQ(s.gm().totalEggsLeft, left - 1);
     EXPECT_EQ(s.player()._deviceCapacity, 1);
 }
@@ -149,7 +153,8 @@ TEST(PlayerCarryTest, FarEggIsAwardedAfterHalfASecondOfFlight) {
     s.Start();
     bb::GameObject* egg = PlaceEgg(s, s.player().spawnPoint->position() + bb::Vector3(30, 0, 0));
     const int left = s.gm().totalEggsLeft;
-    s.player().StartRoutine(s.player().MoverObject(egg->transform(), egg->GetComponent<bb::Collider>()));
+    s.player().StartRoutine(
+        s.player().MoverObject(egg->transform(), egg->GetComponent<bb::Collider>()));
     int frames = 0;
     while (s.gm().totalEggsLeft == left && frames < 100) {
         s.Tick();

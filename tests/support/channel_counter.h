@@ -7,10 +7,12 @@ class ChannelCounter {
 public:
     explicit ChannelCounter(GameEvent* channel) : channel_(channel) {
         responses_.AddListener([this](const Void&) { ++count_; });
-        if (channel_) channel_->RegisterListener(&responses_);
+        if (channel_)
+            channel_->RegisterListener(&responses_);
     }
     ~ChannelCounter() {
-        if (channel_) channel_->UnregisterListener(&responses_);
+        if (channel_)
+            channel_->UnregisterListener(&responses_);
     }
     ChannelCounter(const ChannelCounter&) = delete;
     ChannelCounter& operator=(const ChannelCounter&) = delete;

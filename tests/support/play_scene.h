@@ -20,8 +20,7 @@ public:
     // Loads BuildScene on `level`; `prepare` may seed the store first (the scene reads it on
     // creation).
     template <typename Prepare>
-    explicit PlayScene(int level, Prepare prepare)
-        : session_(Options()) {
+    explicit PlayScene(int level, Prepare prepare) : session_(Options()) {
         bb::Result<> opened = session_.Open();
         EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
         prepare();

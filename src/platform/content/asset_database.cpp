@@ -175,8 +175,10 @@ public:
 
     DataAsset* Asset(const std::string& path, const FileContext& from, const std::string& at) {
         const std::string key = "asset:" + path;
-        if (DataAsset* a = Lookup(key)) return a;
-        if (!IsContentPath(path)) Throw(from, at, "'" + path + "' is not a content path");
+        if (DataAsset* a = Lookup(key))
+            return a;
+        if (!IsContentPath(path))
+            Throw(from, at, "'" + path + "' is not a content path");
         const fs::path file = db_.root_ / "assets" / (path + ".json");
         std::string text;
         if (!ReadText(file, text))
@@ -194,9 +196,11 @@ public:
         std::error_code ec;
         const fs::path full = fs::absolute(file, ec).lexically_normal();
         const std::string key = "file:" + full.string();
-        if (DataAsset* a = Lookup(key)) return a;
+        if (DataAsset* a = Lookup(key))
+            return a;
         std::string text;
-        if (!ReadText(full, text)) throw LoadFailure{file.string() + ": cannot be read"};
+        if (!ReadText(full, text))
+            throw LoadFailure{file.string() + ": cannot be read"};
         return AssetFromText(text, FileContext{file.string(), false, {}, full.parent_path()}, key,
                              full.stem().string());
     }
@@ -204,13 +208,16 @@ public:
     DataAsset* AssetFromText(const std::string& text, const FileContext& af, const std::string& key,
                              const std::string& path) {
         const json& doc = Parse(text, af.file);
-        if (!doc.is_object()) Expected(af, "", "an object with \"type\" and \"fields\"", doc);
+        if (!doc.is_object())
+            Expected(af, "", "an object with \"type\" and \"fields\"", doc);
         CheckKeys(doc, af, "", {"type", "fields"}, "a data asset");
         auto type = doc.find("type");
         if (type == doc.end() || !type->is_string())
-            Expected(af, "type", "the name of a data asset type", type == doc.end() ? json() : *type);
+            Expected(af, "type", "the name of a data asset type",
+                     type == doc.end() ? json() : *type);
         Result<std::unique_ptr<DataAsset>> made = reg_.CreateAsset(type->get<std::string>());
-        if (!made) Throw(af, "type", made.error());
+        if (!made)
+            Throw(af, "type", made.error());
         DataAsset* asset = made.value().get();
         asset->SetName(Stem(path));
         asset->SetAssetPath(path);
@@ -223,18 +230,21 @@ public:
     }
 
     // A picture named by a file loaded from outside the content.
-    Texture* TextureFile(const std::string& relative, const FileContext& from, const std::string& at) {
+    Texture* TextureFile(const std::string& relative, const FileContext& from,
+                         const std::string& at) {
         if (from.baseDir.empty())
             Throw(from, at,
                   "\"@file:\" references work only in files loaded from outside the content");
         const fs::path file = (from.baseDir / relative).lexically_normal();
         const std::string key = "texfile:" + file.string();
-        if (DataAsset* a = Lookup(key)) return static_cast<Texture*>(a);
+        if (DataAsset* a = Lookup(key))
+            return static_cast<Texture*>(a);
         std::error_code ec;
         if (!fs::is_regular_file(file, ec))
             Throw(from, at, "no picture '" + relative + "' (" + file.string() + " does not exist)");
         Result<std::unique_ptr<Texture>> tex = Texture::LoadPng(file.string());
-        if (!tex) Throw(from, at, tex.error());
+        if (!tex)
+            Throw(from, at, tex.error());
         Texture* t = tex.value().get();
         t->SetName(file.stem().string());
         t->SetAssetPath(file.string());

@@ -108,7 +108,8 @@ template <typename T>
 unsigned PhasesOf() {
     unsigned bits = 0;
     if constexpr (std::is_base_of_v<Behaviour, T>) {
-        if (!std::is_same_v<decltype(&T::Update), decltype(&Behaviour::Update)>) bits |= kPhaseUpdate;
+        if (!std::is_same_v<decltype(&T::Update), decltype(&Behaviour::Update)>)
+            bits |= kPhaseUpdate;
         if (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Behaviour::FixedUpdate)>)
             bits |= kPhaseFixedUpdate;
         if (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Behaviour::LateUpdate)>)

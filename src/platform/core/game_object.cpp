@@ -43,18 +43,22 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::type_index ty
     c->gameObject_ = this;
     c->type_ = type;
     c->executionOrder_ = Runtime::ExecutionOrderOf(type);
-    if (auto* b = dynamic_cast<Behaviour*>(c)) b->phases_ = phases;
+    if (auto* b = dynamic_cast<Behaviour*>(c))
+        b->phases_ = phases;
     components_.push_back(std::move(component));
     if (live_ && activeInHierarchy_ && !destroyed_) {
         c->awoken_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) Runtime::Current().Register(*b);
+        if (auto* b = dynamic_cast<Behaviour*>(c))
+            Runtime::Current().Register(*b);
         c->Awake();
-        if (!c->isDestroyed() && activeInHierarchy_) c->OnActiveChanged(true);
+        if (!c->isDestroyed() && activeInHierarchy_)
+            c->OnActiveChanged(true);
     }
 }
 
 void GameObject::SetActive(bool value) {
-    if (activeSelf_ == value) return;
+    if (activeSelf_ == value)
+        return;
     activeSelf_ = value;
     RefreshActiveInHierarchy();
 }
@@ -62,8 +66,10 @@ void GameObject::SetActive(bool value) {
 void GameObject::RefreshActiveInHierarchy() {
     Transform* parent = transform_->parent();
     bool now = activeSelf_ && (!parent || parent->gameObject()->activeInHierarchy_);
-    if (destroyed_) now = false;
-    if (now == activeInHierarchy_) return;
+    if (destroyed_)
+        now = false;
+    if (now == activeInHierarchy_)
+        return;
     activeInHierarchy_ = now;
     if (live_) {
         if (now) {
@@ -71,7 +77,8 @@ void GameObject::RefreshActiveInHierarchy() {
         } else {
             for (size_t i = 0; i < components_.size(); ++i) {
                 Component* c = components_[i].get();
-                if (c->awoken_ && !c->destroyed_) c->OnActiveChanged(false);
+                if (c->awoken_ && !c->destroyed_)
+                    c->OnActiveChanged(false);
             }
         }
     }
@@ -83,13 +90,16 @@ void GameObject::RefreshActiveInHierarchy() {
 void GameObject::WakeComponents() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (c->destroyed_ || !activeInHierarchy_) continue;
+        if (c->destroyed_ || !activeInHierarchy_)
+            continue;
         if (!c->awoken_) {
             c->awoken_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) Runtime::Current().Register(*b);
+            if (auto* b = dynamic_cast<Behaviour*>(c))
+                Runtime::Current().Register(*b);
             c->Awake();
         }
-        if (!c->destroyed_ && activeInHierarchy_) c->OnActiveChanged(true);
+        if (!c->destroyed_ && activeInHierarchy_)
+            c->OnActiveChanged(true);
     }
 }
 
@@ -102,20 +112,28 @@ std::string GameObject::Path() const {
 
 // ---- Component and Behaviour --------------------------------------------------------------
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
-const std::string& Component::tag() const { return gameObject_->tag(); }
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
 
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->CompareTag(t);
+}
 
 bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && !isDestroyed() && gameObject() && gameObject()->activeInHierarchy();
 }
 
 void Behaviour::SetEnabled(bool value) {
-    if (enabled_ == value) return;
+    if (enabled_ == value)
+        return;
     enabled_ = value;
-    if (!awoken_) return;
+    if (!awoken_)
+        return;
     GameObject* go = gameObject();
     bool live = go && go->activeInHierarchy() && !isDestroyed();
     if (value && live && !enableCalled_) {

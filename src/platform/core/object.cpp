@@ -9,6 +9,8 @@ Object::Object() : id_(nextObjectId++), lifeline_(std::make_shared<Lifeline>()) 
     lifeline_->target = this;
 }
 
-Object::~Object() { CutLifeline(); }
+Object::~Object() {
+    CutLifeline();
+}
 
 }  // namespace bb

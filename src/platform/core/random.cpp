@@ -13,7 +13,9 @@ State& TheState() {
     return state;
 }
 
-std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+std::uint32_t Rotl(std::uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 std::uint64_t SplitMix(std::uint64_t& x) {
     std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -32,7 +34,8 @@ void Random::InitState(std::uint64_t seed) {
     st.s[1] = static_cast<std::uint32_t>(a >> 32);
     st.s[2] = static_cast<std::uint32_t>(b);
     st.s[3] = static_cast<std::uint32_t>(b >> 32);
-    if ((st.s[0] | st.s[1] | st.s[2] | st.s[3]) == 0) st.s[0] = 1;
+    if ((st.s[0] | st.s[1] | st.s[2] | st.s[3]) == 0)
+        st.s[0] = 1;
 }
 
 std::uint32_t Random::NextU32() {
@@ -49,7 +52,8 @@ std::uint32_t Random::NextU32() {
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
     std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
                                                     static_cast<std::int64_t>(minInclusive));
     // Multiply-shift maps 32 random bits onto the span without modulo bias worth mentioning.
@@ -65,21 +69,24 @@ float Random::value() {
 float Random::Range(float minInclusive, float maxInclusive) {
     float t = value();
     float r = minInclusive + (maxInclusive - minInclusive) * t;
-    if (t == 1.f) r = maxInclusive;
+    if (t == 1.f)
+        r = maxInclusive;
     return r;
 }
 
 Vector3 Random::insideUnitSphere() {
     for (;;) {
         Vector3 p{Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f)};
-        if (glm::dot(p, p) <= 1.f) return p;
+        if (glm::dot(p, p) <= 1.f)
+            return p;
     }
 }
 
 Vector2 Random::insideUnitCircle() {
     for (;;) {
         Vector2 p{Range(-1.f, 1.f), Range(-1.f, 1.f)};
-        if (glm::dot(p, p) <= 1.f) return p;
+        if (glm::dot(p, p) <= 1.f)
+            return p;
     }
 }
 

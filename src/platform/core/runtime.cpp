@@ -45,10 +45,12 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return Runtime::Current().routines().Start(*this, std::move(routine));
 }
 void Behaviour::StopRoutine(const RoutineHandle& handle) {
-    if (Runtime::HasCurrent()) Runtime::Current().routines().Stop(handle);
+    if (Runtime::HasCurrent())
+        Runtime::Current().routines().Stop(handle);
 }
 void Behaviour::StopAllRoutines() {
-    if (Runtime::HasCurrent()) Runtime::Current().routines().StopAll(*this);
+    if (Runtime::HasCurrent())
+        Runtime::Current().routines().StopAll(*this);
 }
 
 // ---- Phase lists ------------------------------------------------------------------------------
@@ -58,17 +60,16 @@ void Runtime::PhaseList::Add(const Entry& e) {
         pending.push_back(e);
         return;
     }
-    auto it = std::upper_bound(entries.begin(), entries.end(), e, [](const Entry& a, const Entry& b) {
-        return Before(a.order, a.seq, b.order, b.seq);
-    });
+    auto it = std::upper_bound(
+        entries.begin(), entries.end(), e,
+        [](const Entry& a, const Entry& b) { return Before(a.order, a.seq, b.order, b.seq); });
     entries.insert(it, e);
 }
 
 void Runtime::PhaseList::Remove(const Behaviour* b, int order, std::uint64_t seq) {
-    auto it = std::lower_bound(entries.begin(), entries.end(), Entry{order, seq, nullptr},
-                               [](const Entry& a, const Entry& k) {
-                                   return Before(a.order, a.seq, k.order, k.seq);
-                               });
+    auto it = std::lower_bound(
+        entries.begin(), entries.end(), Entry{order, seq, nullptr},
+        [](const Entry& a, const Entry& k) { return Before(a.order, a.seq, k.order, k.seq); });
     if (it != entries.end() && it->behaviour == b) {
         if (iterating) {
             it->behaviour = nullptr;
@@ -79,7 +80,8 @@ void Runtime::PhaseList::Remove(const Behaviour* b, int order, std::uint64_t seq
         return;
     }
     for (auto& p : pending)
-        if (p.behaviour == b) p.behaviour = nullptr;
+        if (p.behaviour == b)
+            p.behaviour = nullptr;
 }
 
 void Runtime::PhaseList::Settle() {
@@ -93,7 +95,8 @@ void Runtime::PhaseList::Settle() {
         std::vector<Entry> p;
         p.swap(pending);
         for (const Entry& e : p)
-            if (e.behaviour) Add(e);
+            if (e.behaviour)
+                Add(e);
     }
 }
 
@@ -124,7 +127,9 @@ Runtime& Runtime::Current() {
     return *currentRuntime;
 }
 
-bool Runtime::HasCurrent() { return currentRuntime != nullptr; }
+bool Runtime::HasCurrent() {
+    return currentRuntime != nullptr;
+}
 
 void Runtime::AddSystem(System* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
@@ -135,7 +140,9 @@ void Runtime::RemoveSystem(System* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
 
-void Runtime::SetExecutionOrder(std::type_index type, int order) { ExecutionOrders()[type] = order; }
+void Runtime::SetExecutionOrder(std::type_index type, int order) {
+    ExecutionOrders()[type] = order;
+}
 
 int Runtime::ExecutionOrderOf(std::type_index type) {
     auto& m = ExecutionOrders();
@@ -153,36 +160,46 @@ const ComponentCloner* Runtime::ClonerOf(std::type_index type) {
     return it == m.end() ? nullptr : &it->second;
 }
 
-int Runtime::liveBehaviourCount() const { return static_cast<int>(all_.size()); }
+int Runtime::liveBehaviourCount() const {
+    return static_cast<int>(all_.size());
+}
 
 void Runtime::Register(Behaviour& b) {
     b.seq_ = nextSeq_++;
     Entry e{b.executionOrder_, b.seq_, &b};
-    if (b.phases_ & kPhaseUpdate) update_.Add(e);
-    if (b.phases_ & kPhaseFixedUpdate) fixedUpdate_.Add(e);
-    if (b.phases_ & kPhaseLateUpdate) lateUpdate_.Add(e);
-    auto it = std::upper_bound(startQueue_.begin(), startQueue_.end(), e,
-                               [](const Entry& a, const Entry& c) {
-                                   return Before(a.order, a.seq, c.order, c.seq);
-                               });
+    if (b.phases_ & kPhaseUpdate)
+        update_.Add(e);
+    if (b.phases_ & kPhaseFixedUpdate)
+        fixedUpdate_.Add(e);
+    if (b.phases_ & kPhaseLateUpdate)
+        lateUpdate_.Add(e);
+    auto it = std::upper_bound(
+        startQueue_.begin(), startQueue_.end(), e,
+        [](const Entry& a, const Entry& c) { return Before(a.order, a.seq, c.order, c.seq); });
     startQueue_.insert(it, e);
     all_.push_back(&b);
 }
 
 void Runtime::Unregister(Behaviour& b) {
-    if (b.phases_ & kPhaseUpdate) update_.Remove(&b, b.executionOrder_, b.seq_);
-    if (b.phases_ & kPhaseFixedUpdate) fixedUpdate_.Remove(&b, b.executionOrder_, b.seq_);
-    if (b.phases_ & kPhaseLateUpdate) lateUpdate_.Remove(&b, b.executionOrder_, b.seq_);
+    if (b.phases_ & kPhaseUpdate)
+        update_.Remove(&b, b.executionOrder_, b.seq_);
+    if (b.phases_ & kPhaseFixedUpdate)
+        fixedUpdate_.Remove(&b, b.executionOrder_, b.seq_);
+    if (b.phases_ & kPhaseLateUpdate)
+        lateUpdate_.Remove(&b, b.executionOrder_, b.seq_);
     for (auto& e : startQueue_)
-        if (e.behaviour == &b) e.behaviour = nullptr;
+        if (e.behaviour == &b)
+            e.behaviour = nullptr;
     for (auto& e : starting_)
-        if (e.behaviour == &b) e.behaviour = nullptr;
+        if (e.behaviour == &b)
+            e.behaviour = nullptr;
     all_.erase(std::remove(all_.begin(), all_.end(), &b), all_.end());
 }
 
 // One frame, top to bottom.
 void Runtime::Tick(float realDelta) {
-    if (realDelta < 0.f) realDelta = 0.f;
+    if (realDelta < 0.f)
+        realDelta = 0.f;
     // Clock.
     {
         Time::frameCount_++;
@@ -219,7 +236,8 @@ void Runtime::Tick(float realDelta) {
 }
 
 void Runtime::ProcessSceneLoad() {
-    if (scenes_.pending_ < 0) return;
+    if (scenes_.pending_ < 0)
+        return;
     int index = scenes_.pending_;
     scenes_.pending_ = -1;
     Scene& old = *scenes_.active_;
@@ -249,7 +267,8 @@ void Runtime::RunStartPass() {
         std::vector<Entry> keep;
         for (size_t i = 0; i < starting_.size(); ++i) {
             Behaviour* b = starting_[i].behaviour;  // cleared by Unregister if destroyed meanwhile
-            if (!b || b->isDestroyed()) continue;
+            if (!b || b->isDestroyed())
+                continue;
             if (!b->isActiveAndEnabled()) {
                 keep.push_back(starting_[i]);
                 continue;
@@ -260,12 +279,14 @@ void Runtime::RunStartPass() {
         starting_.clear();
         bool createdDuringPass = !startQueue_.empty();
         for (const Entry& e : startQueue_)
-            if (e.behaviour) keep.push_back(e);
+            if (e.behaviour)
+                keep.push_back(e);
         std::sort(keep.begin(), keep.end(), [](const Entry& a, const Entry& b) {
             return Before(a.order, a.seq, b.order, b.seq);
         });
         startQueue_.swap(keep);
-        if (!createdDuringPass) break;
+        if (!createdDuringPass)
+            break;
     }
 }
 
@@ -274,8 +295,7 @@ void Runtime::RunPhase(PhaseList& list, void (Behaviour::*hook)()) {
     const size_t n = list.entries.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = list.entries[i].behaviour;
-        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_ &&
-            !b->destroyed_)
+        if (b && b->started_ && b->enabled_ && b->gameObject_->activeInHierarchy_ && !b->destroyed_)
             (b->*hook)();
     }
     list.iterating = false;
@@ -284,7 +304,8 @@ void Runtime::RunPhase(PhaseList& list, void (Behaviour::*hook)()) {
 
 void Runtime::RunFixedSteps() {
     const double step = static_cast<double>(Time::fixedDeltaTime_);
-    if (step <= 0.0) return;
+    if (step <= 0.0)
+        return;
     // A little slack so that a frame that lands on a step boundary by rounding still runs it.
     while (Time::fixedTime_ + step <= Time::time_ + 1e-7) {
         Time::fixedTime_ += step;
@@ -299,25 +320,29 @@ void Runtime::RunFixedSteps() {
 void Runtime::ApplicationPause(bool paused) {
     std::vector<Behaviour*> list = all_;
     for (Behaviour* b : list)
-        if (b->IsAlive() && !b->isDestroyed()) b->OnApplicationPause(paused);
+        if (b->IsAlive() && !b->isDestroyed())
+            b->OnApplicationPause(paused);
 }
 
 void Runtime::ApplicationQuit() {
     std::vector<Behaviour*> list = all_;
     for (Behaviour* b : list)
-        if (b->IsAlive() && !b->isDestroyed()) b->OnApplicationQuit();
+        if (b->IsAlive() && !b->isDestroyed())
+            b->OnApplicationQuit();
     quitRequested_ = true;
 }
 
 // ---- Destruction ------------------------------------------------------------------------------
 
 void Runtime::Destroy(GameObject* go, float delay) {
-    if (!go || go->destroyed_) return;
+    if (!go || go->destroyed_)
+        return;
     if (delay <= 0.f) {
         if (go->destroyQueued_) {
             // An earlier delayed request is brought forward to this frame.
             for (auto& p : destroyQueue_)
-                if (p.target == go) p.due = 0.0;
+                if (p.target == go)
+                    p.due = 0.0;
             return;
         }
         go->destroyQueued_ = true;
@@ -326,7 +351,8 @@ void Runtime::Destroy(GameObject* go, float delay) {
 }
 
 void Runtime::Destroy(Component* c, float delay) {
-    if (!c || c->destroyed_) return;
+    if (!c || c->destroyed_)
+        return;
     if (dynamic_cast<Transform*>(c)) {
         Log::Error("A transform cannot be destroyed on its own; destroy its game object");
         return;
@@ -335,23 +361,28 @@ void Runtime::Destroy(Component* c, float delay) {
 }
 
 void Runtime::DestroyImmediate(GameObject* go) {
-    if (!go || go->destroyed_) return;
+    if (!go || go->destroyed_)
+        return;
     Scene* scene = go->scene();
     DestroyGameObjectNow(*go);
-    if (scene) scene->RemoveDestroyed();
+    if (scene)
+        scene->RemoveDestroyed();
 }
 
 void Runtime::DestroyImmediate(Component* c) {
-    if (!c || c->destroyed_ || dynamic_cast<Transform*>(c)) return;
+    if (!c || c->destroyed_ || dynamic_cast<Transform*>(c))
+        return;
     GameObject* go = c->gameObject();
     DestroyComponentNow(*c);
     auto& list = go->components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }),
+        list.end());
 }
 
 void Runtime::ComponentWillDestroy(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_)
+        return;
     bool wasActive = c.awoken_ && c.gameObject_->activeInHierarchy_;
     c.destroyed_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
@@ -365,7 +396,8 @@ void Runtime::ComponentWillDestroy(Component& c) {
         c.OnActiveChanged(false);
     }
     tweens_->CancelTarget(&c);
-    if (c.awoken_) c.OnDestroy();
+    if (c.awoken_)
+        c.OnDestroy();
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
@@ -374,13 +406,15 @@ void Runtime::DestroyComponentNow(Component& c) {
 }
 
 void Runtime::DestroyGameObjectNow(GameObject& go) {
-    if (go.destroyed_) return;
+    if (go.destroyed_)
+        return;
     // Children first, then this object's components, newest first.
     std::vector<Transform*> kids = go.transform()->children();
     for (Transform* k : kids) DestroyGameObjectNow(*k->gameObject());
     for (size_t i = go.components_.size(); i-- > 0;) {
         Component* c = go.components_[i].get();
-        if (!dynamic_cast<Transform*>(c)) ComponentWillDestroy(*c);
+        if (!dynamic_cast<Transform*>(c))
+            ComponentWillDestroy(*c);
     }
     tweens_->CancelTarget(go.transform());
     go.destroyed_ = true;
@@ -392,7 +426,8 @@ void Runtime::DestroyGameObjectNow(GameObject& go) {
 }
 
 void Runtime::ProcessDestroys() {
-    if (destroyQueue_.empty()) return;
+    if (destroyQueue_.empty())
+        return;
     const double now = Time::timeAsDouble();
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
@@ -400,9 +435,11 @@ void Runtime::ProcessDestroys() {
     destroyQueue_.swap(later);
     std::vector<Scene*> touched;
     for (auto& p : due) {
-        if (!p.life->target) continue;
+        if (!p.life->target)
+            continue;
         if (auto* go = dynamic_cast<GameObject*>(p.target)) {
-            if (go->destroyed_) continue;
+            if (go->destroyed_)
+                continue;
             touched.push_back(go->scene());
             DestroyGameObjectNow(*go);
         } else if (auto* c = dynamic_cast<Component*>(p.target)) {
@@ -417,7 +454,8 @@ void Runtime::ProcessDestroys() {
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (Scene* s : touched)
-        if (s) s->RemoveDestroyed();
+        if (s)
+            s->RemoveDestroyed();
 }
 
 // ---- Instantiation ----------------------------------------------------------------------------
@@ -443,7 +481,8 @@ GameObject* Runtime::Instantiate(const GameObject& original, const Vector3& posi
         dst->tag_ = src.tag_;
         dst->layer_ = src.layer_;
         dst->activeSelf_ = src.activeSelf_;
-        if (under) dst->transform()->SetParent(under, false);
+        if (under)
+            dst->transform()->SetParent(under, false);
         Transform* st = src.transform();
         Transform* dt = dst->transform();
         dt->SetLocalPosition(st->localPosition());
@@ -453,7 +492,8 @@ GameObject* Runtime::Instantiate(const GameObject& original, const Vector3& posi
         ctx.map[st] = dt;
         pairs.push_back({&src, dst});
         for (const auto& c : src.components_) {
-            if (c->destroyed_ || dynamic_cast<const Transform*>(c.get())) continue;
+            if (c->destroyed_ || dynamic_cast<const Transform*>(c.get()))
+                continue;
             const ComponentCloner* cloner = ClonerOf(c->type_);
             if (!cloner) {
                 Log::Error("Instantiate: '" + src.name() + "' has a component of a type that " +
@@ -464,11 +504,13 @@ GameObject* Runtime::Instantiate(const GameObject& original, const Vector3& posi
             Component* raw = made.get();
             dst->Attach(std::move(made), c->type_, cloner->phases);
             if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
-                if (auto* db = dynamic_cast<Behaviour*>(raw)) db->enabled_ = sb->enabled_;
+                if (auto* db = dynamic_cast<Behaviour*>(raw))
+                    db->enabled_ = sb->enabled_;
             ctx.map[c.get()] = raw;
         }
         for (Transform* child : st->children())
-            if (!child->gameObject()->destroyed_) copy(*child->gameObject(), dt);
+            if (!child->gameObject()->destroyed_)
+                copy(*child->gameObject(), dt);
         return dst;
     };
     GameObject* root = copy(original, nullptr);
@@ -476,12 +518,15 @@ GameObject* Runtime::Instantiate(const GameObject& original, const Vector3& posi
     for (const Pair& p : pairs) {
         for (const auto& c : p.from->components_) {
             auto it = ctx.map.find(c.get());
-            if (it == ctx.map.end() || dynamic_cast<const Transform*>(c.get())) continue;
+            if (it == ctx.map.end() || dynamic_cast<const Transform*>(c.get()))
+                continue;
             if (const ComponentCloner* cloner = ClonerOf(c->type_))
-                if (cloner->copy) cloner->copy(*c, *static_cast<Component*>(it->second), ctx);
+                if (cloner->copy)
+                    cloner->copy(*c, *static_cast<Component*>(it->second), ctx);
         }
     }
-    if (parent) root->transform()->SetParent(parent, false);
+    if (parent)
+        root->transform()->SetParent(parent, false);
     root->transform()->SetPosition(position);
     root->transform()->SetRotation(rotation);
     Scene::Activate(*root);

@@ -22,11 +22,11 @@ class TweenRunner;
 class System {
 public:
     virtual ~System() = default;
-    virtual void BeginFrame() {}                   // 1. input edges
+    virtual void BeginFrame() {}                     // 1. input edges
     virtual void FixedStep(float /*fixedDelta*/) {}  // 4. after FixedUpdate of behaviours
-    virtual void Frame(float /*deltaTime*/) {}     // 5. after Update of behaviours
-    virtual void LateFrame() {}                    // 7. after LateUpdate (rendering)
-    virtual void EndOfFrame() {}                   // 7. after end-of-frame waits
+    virtual void Frame(float /*deltaTime*/) {}       // 5. after Update of behaviours
+    virtual void LateFrame() {}                      // 7. after LateUpdate (rendering)
+    virtual void EndOfFrame() {}                     // 7. after end-of-frame waits
     virtual void SceneUnloading(Scene& /*scene*/) {}
     virtual void SceneLoaded(Scene& /*scene*/) {}
 };
@@ -36,7 +36,8 @@ struct CloneContext {
     std::unordered_map<const Object*, Object*> map;  // original → copy, for the whole hierarchy
     template <typename T>
     T* Remap(T* original) const {
-        if (!original) return nullptr;
+        if (!original)
+            return nullptr;
         auto it = map.find(original);
         return it == map.end() ? original : static_cast<T*>(it->second);
     }
@@ -64,7 +65,8 @@ public:
     template <typename T>
     T* GetSystem() const {
         for (System* s : systems_)
-            if (auto* t = dynamic_cast<T*>(s)) return t;
+            if (auto* t = dynamic_cast<T*>(s))
+                return t;
         return nullptr;
     }
 
@@ -159,8 +161,12 @@ private:
 };
 
 // Shorthands for game code: they act on the current runtime.
-inline void Destroy(GameObject* go, float delay = 0.f) { Runtime::Current().Destroy(go, delay); }
-inline void Destroy(Component* c, float delay = 0.f) { Runtime::Current().Destroy(c, delay); }
+inline void Destroy(GameObject* go, float delay = 0.f) {
+    Runtime::Current().Destroy(go, delay);
+}
+inline void Destroy(Component* c, float delay = 0.f) {
+    Runtime::Current().Destroy(c, delay);
+}
 inline void DontDestroyOnLoad(GameObject& go) {
     Runtime::Current().scenes().DontDestroyOnLoad(go);
 }
@@ -183,6 +189,8 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return Runtime::Current().scenes().FindObjectsOfType<T>(includeInactive);
 }
 // The active scene of the current runtime.
-inline Scene& ActiveScene() { return Runtime::Current().scenes().activeScene(); }
+inline Scene& ActiveScene() {
+    return Runtime::Current().scenes().activeScene();
+}
 
 }  // namespace bb

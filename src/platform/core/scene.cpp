@@ -16,7 +16,8 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent, bool li
     objects_.push_back(std::move(owned));
     if (parent) {
         go->transform()->SetParent(parent, false);
-        if (!parent->gameObject()->live_) live = false;
+        if (!parent->gameObject()->live_)
+            live = false;
     }
     Transform* p = go->transform()->parent();
     go->activeInHierarchy_ = go->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
@@ -24,7 +25,9 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent, bool li
     return go;
 }
 
-void Scene::Activate(GameObject& root) { Activate(std::vector<GameObject*>{&root}); }
+void Scene::Activate(GameObject& root) {
+    Activate(std::vector<GameObject*>{&root});
+}
 
 void Scene::Activate(const std::vector<GameObject*>& roots) {
     // Gather the hierarchies, mark them live, then wake their components by execution order.
@@ -35,7 +38,8 @@ void Scene::Activate(const std::vector<GameObject*>& roots) {
         Transform* t = stack.back();
         stack.pop_back();
         GameObject* go = t->gameObject();
-        if (go->live_ || go->destroyed_) continue;
+        if (go->live_ || go->destroyed_)
+            continue;
         all.push_back(go);
         const auto& kids = t->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
@@ -54,7 +58,8 @@ void Scene::Activate(const std::vector<GameObject*>& roots) {
     for (GameObject* go : all) {
         go->live_ = true;
         for (const auto& c : go->components_)
-            if (!c->awoken_) items.push_back({c.get(), items.size()});
+            if (!c->awoken_)
+                items.push_back({c.get(), items.size()});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.c->executionOrder_ < b.c->executionOrder_;
@@ -65,41 +70,54 @@ void Scene::Activate(const std::vector<GameObject*>& roots) {
     lives.reserve(items.size());
     for (const Item& it : items) lives.push_back(it.c->lifeline());
     for (size_t i = 0; i < items.size(); ++i) {
-        if (!lives[i]->target) continue;
+        if (!lives[i]->target)
+            continue;
         Component* c = items[i].c;
         GameObject* go = c->gameObject();
-        if (c->destroyed_ || c->awoken_ || !go->activeInHierarchy_) continue;
+        if (c->destroyed_ || c->awoken_ || !go->activeInHierarchy_)
+            continue;
         c->awoken_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) Runtime::Current().Register(*b);
+        if (auto* b = dynamic_cast<Behaviour*>(c))
+            Runtime::Current().Register(*b);
         c->Awake();
-        if (lives[i]->target && !c->destroyed_ && go->activeInHierarchy_) c->OnActiveChanged(true);
+        if (lives[i]->target && !c->destroyed_ && go->activeInHierarchy_)
+            c->OnActiveChanged(true);
     }
 }
 
 namespace {
-bool IsPath(std::string_view s) { return s.find('/') != std::string_view::npos; }
+bool IsPath(std::string_view s) {
+    return s.find('/') != std::string_view::npos;
+}
 
 GameObject* FindIn(const std::vector<std::unique_ptr<GameObject>>& objects,
                    std::string_view nameOrPath, bool includeInactive) {
-    if (nameOrPath.empty()) return nullptr;
+    if (nameOrPath.empty())
+        return nullptr;
     bool rooted = nameOrPath.front() == '/';
-    if (rooted) nameOrPath.remove_prefix(1);
+    if (rooted)
+        nameOrPath.remove_prefix(1);
     if (IsPath(nameOrPath)) {
         size_t slash = nameOrPath.find('/');
         std::string_view first = nameOrPath.substr(0, slash);
         std::string_view rest = nameOrPath.substr(slash + 1);
         for (const auto& go : objects) {
-            if (go->isDestroyed() || go->name() != first) continue;
-            if (rooted && go->transform()->parent()) continue;
+            if (go->isDestroyed() || go->name() != first)
+                continue;
+            if (rooted && go->transform()->parent())
+                continue;
             if (Transform* t = go->transform()->Find(rest)) {
-                if (includeInactive || t->gameObject()->activeInHierarchy()) return t->gameObject();
+                if (includeInactive || t->gameObject()->activeInHierarchy())
+                    return t->gameObject();
             }
         }
         return nullptr;
     }
     for (const auto& go : objects) {
-        if (go->isDestroyed() || go->name() != nameOrPath) continue;
-        if (includeInactive || go->activeInHierarchy()) return go.get();
+        if (go->isDestroyed() || go->name() != nameOrPath)
+            continue;
+        if (includeInactive || go->activeInHierarchy())
+            return go.get();
     }
     return nullptr;
 }
@@ -115,7 +133,8 @@ GameObject* Scene::FindIncludingInactive(std::string_view nameOrPath) const {
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     for (const auto& go : objects_)
-        if (!go->isDestroyed() && go->activeInHierarchy() && go->tag() == tag) return go.get();
+        if (!go->isDestroyed() && go->activeInHierarchy() && go->tag() == tag)
+            return go.get();
     return nullptr;
 }
 
@@ -130,7 +149,8 @@ std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) con
 std::vector<GameObject*> Scene::rootObjects() const {
     std::vector<GameObject*> out;
     for (const auto& go : objects_)
-        if (!go->isDestroyed() && !go->transform()->parent()) out.push_back(go.get());
+        if (!go->isDestroyed() && !go->transform()->parent())
+            out.push_back(go.get());
     return out;
 }
 
@@ -146,7 +166,8 @@ void Scene::MoveHierarchyTo(GameObject& root, Scene& other) {
     for (GameObject* go : members) {
         auto it = std::find_if(objects_.begin(), objects_.end(),
                                [go](const auto& p) { return p.get() == go; });
-        if (it == objects_.end()) continue;
+        if (it == objects_.end())
+            continue;
         go->scene_ = &other;
         other.objects_.push_back(std::move(*it));
         objects_.erase(it);
@@ -180,12 +201,14 @@ int SceneManager::Register(std::string name, Builder builder) {
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].name == name) return static_cast<int>(i);
+        if (entries_[i].name == name)
+            return static_cast<int>(i);
     return -1;
 }
 
 std::string SceneManager::NameOf(int buildIndex) const {
-    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) return {};
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings())
+        return {};
     return entries_[static_cast<size_t>(buildIndex)].name;
 }
 
@@ -210,17 +233,21 @@ bool SceneManager::LoadScene(int buildIndex) {
 
 void SceneManager::DontDestroyOnLoad(GameObject& go) {
     GameObject* root = go.transform()->root()->gameObject();
-    if (root->scene() == persistent_.get()) return;
-    if (Scene* from = root->scene()) from->MoveHierarchyTo(*root, *persistent_);
+    if (root->scene() == persistent_.get())
+        return;
+    if (Scene* from = root->scene())
+        from->MoveHierarchyTo(*root, *persistent_);
 }
 
 GameObject* SceneManager::Find(std::string_view nameOrPath) const {
-    if (GameObject* go = active_->Find(nameOrPath)) return go;
+    if (GameObject* go = active_->Find(nameOrPath))
+        return go;
     return persistent_->Find(nameOrPath);
 }
 
 GameObject* SceneManager::FindWithTag(std::string_view tag) const {
-    if (GameObject* go = active_->FindWithTag(tag)) return go;
+    if (GameObject* go = active_->FindWithTag(tag))
+        return go;
     return persistent_->FindWithTag(tag);
 }
 

@@ -38,8 +38,10 @@ public:
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
         for (const auto& go : objects_) {
-            if (go->isDestroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
-            if (T* t = go->GetComponent<T>()) return t;
+            if (go->isDestroyed() || (!includeInactive && !go->activeInHierarchy()))
+                continue;
+            if (T* t = go->GetComponent<T>())
+                return t;
         }
         return nullptr;
     }
@@ -47,7 +49,8 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& go : objects_) {
-            if (go->isDestroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (go->isDestroyed() || (!includeInactive && !go->activeInHierarchy()))
+                continue;
             for (T* t : go->GetComponents<T>()) out.push_back(t);
         }
         return out;
@@ -99,7 +102,8 @@ public:
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        if (T* t = active_->FindObjectOfType<T>(includeInactive)) return t;
+        if (T* t = active_->FindObjectOfType<T>(includeInactive))
+            return t;
         return persistent_->FindObjectOfType<T>(includeInactive);
     }
     template <typename T>

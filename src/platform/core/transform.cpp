@@ -11,7 +11,8 @@ namespace bb {
 Transform::~Transform() = default;
 
 Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (index < 0 || index >= childCount())
+        return nullptr;
     return children_[static_cast<size_t>(index)];
 }
 
@@ -27,7 +28,8 @@ Transform* Transform::Find(std::string_view path) const {
                 break;
             }
         }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         at = next;
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }
@@ -42,26 +44,31 @@ Transform* Transform::root() {
 
 bool Transform::IsChildOf(const Transform* other) const {
     for (const Transform* t = this; t; t = t->parent_)
-        if (t == other) return true;
+        if (t == other)
+            return true;
     return false;
 }
 
 void Transform::DetachFromParent() {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    if (newParent == parent_) return;
-    if (newParent && newParent->IsChildOf(this)) return;  // would make a cycle
+    if (newParent == parent_)
+        return;
+    if (newParent && newParent->IsChildOf(this))
+        return;  // would make a cycle
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
     DetachFromParent();
     parent_ = newParent;
-    if (newParent) newParent->children_.push_back(this);
+    if (newParent)
+        newParent->children_.push_back(this);
     if (worldPositionStays) {
         if (newParent) {
             localPosition_ = newParent->InverseTransformPoint(wp);
@@ -76,17 +83,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkDirty();
-    if (GameObject* go = gameObject()) go->RefreshActiveInHierarchy();
+    if (GameObject* go = gameObject())
+        go->RefreshActiveInHierarchy();
 }
 
 int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
+    if (!parent_)
+        return 0;
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
     return static_cast<int>(it - parent_->children_.begin());
 }
 
 void Transform::SetAsLastSibling() {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.push_back(this);
@@ -99,7 +109,8 @@ void Transform::MarkDirty() {
 }
 
 void Transform::UpdateWorld() const {
-    if (!dirty_) return;
+    if (!dirty_)
+        return;
     Matrix4 local = glm::translate(Matrix4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                     glm::scale(Matrix4(1.f), localScale_);
     if (parent_) {
@@ -124,23 +135,30 @@ void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
     MarkDirty();
 }
-Vector3 Transform::localEulerAngles() const { return EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Euler(degrees)); }
+Vector3 Transform::localEulerAngles() const {
+    return EulerAngles(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+    SetLocalRotation(Euler(degrees));
+}
 
 Vector3 Transform::position() const {
-    if (!parent_) return localPosition_;
+    if (!parent_)
+        return localPosition_;
     UpdateWorld();
     return Vector3(world_[3]);
 }
 
 Quaternion Transform::rotation() const {
-    if (!parent_) return localRotation_;
+    if (!parent_)
+        return localRotation_;
     UpdateWorld();
     return worldRotation_;
 }
 
 Vector3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
+    if (!parent_)
+        return localScale_;
     Vector3 ps = parent_->lossyScale();
     return ps * localScale_;
 }
@@ -161,22 +179,35 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
-Vector3 Transform::eulerAngles() const { return EulerAngles(rotation()); }
-void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Euler(degrees)); }
+Vector3 Transform::eulerAngles() const {
+    return EulerAngles(rotation());
+}
+void Transform::SetEulerAngles(const Vector3& degrees) {
+    SetRotation(Euler(degrees));
+}
 
 const Matrix4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return world_;
 }
-Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vector3 Transform::forward() const { return rotation() * vec3::forward; }
-Vector3 Transform::up() const { return rotation() * vec3::up; }
-Vector3 Transform::right() const { return rotation() * vec3::right; }
+Vector3 Transform::forward() const {
+    return rotation() * vec3::forward;
+}
+Vector3 Transform::up() const {
+    return rotation() * vec3::up;
+}
+Vector3 Transform::right() const {
+    return rotation() * vec3::right;
+}
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     Vector3 dir = worldPoint - position();
-    if (glm::dot(dir, dir) < 1e-12f) return;
+    if (glm::dot(dir, dir) < 1e-12f)
+        return;
     SetRotation(LookRotation(dir, worldUp));
 }
 void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
@@ -212,11 +243,15 @@ Vector3 Transform::TransformPoint(const Vector3& p) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1.f));
 }
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+    return rotation() * d;
+}
 Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
     return glm::inverse(rotation()) * d;
 }
 
-std::uint64_t Transform::poseVersion() const { return version_; }
+std::uint64_t Transform::poseVersion() const {
+    return version_;
+}
 
 }  // namespace bb

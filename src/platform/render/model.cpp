@@ -206,7 +206,7 @@ ModelLoad ParseModel(std::string_view text, const std::string& file, std::string
         if (!p.drawn)
             continue;
         MeshBounds b = PrimitiveMesh(p.shape).bounds.Transformed(pivots[i] *
-                                                             glm::scale(Matrix4(1.f), p.scale));
+                                                                 glm::scale(Matrix4(1.f), p.scale));
         if (!any) {
             any = true;
             model->bounds = b;

@@ -29,7 +29,7 @@ struct ModelPart {
 struct Model {
     std::string name;
     std::vector<ModelPart> parts;
-    MeshBounds bounds;                                  // around every part at rest, in model space
+    MeshBounds bounds;                              // around every part at rest, in model space
     int FindPart(std::string_view partName) const;  // −1 when absent
 };
 

@@ -105,7 +105,8 @@ MeshBounds ModelRenderer::WorldBounds() const {
     for (std::size_t i = 0; i < n; ++i) {
         if (!model_->parts[i].drawn || !Shown(static_cast<int>(i)))
             continue;
-        MeshBounds b = PrimitiveMesh(model_->parts[i].shape).bounds.Transformed(world * mats[n + i]);
+        MeshBounds b =
+            PrimitiveMesh(model_->parts[i].shape).bounds.Transformed(world * mats[n + i]);
         if (!any) {
             all = b;
             any = true;

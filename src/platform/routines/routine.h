@@ -25,9 +25,9 @@ struct RoutineState;
 // What a suspended routine is waiting for.
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0.0;             // seconds waits
-    std::int64_t frame = 0;         // frame the wait was set (next-frame waits)
-    std::function<bool()> ready;    // condition waits
+    double until = 0.0;                 // seconds waits
+    std::int64_t frame = 0;             // frame the wait was set (next-frame waits)
+    std::function<bool()> ready;        // condition waits
     std::weak_ptr<RoutineState> other;  // routine waits
 };
 
@@ -50,7 +50,8 @@ public:
     Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
-            if (handle_) handle_.destroy();
+            if (handle_)
+                handle_.destroy();
             handle_ = other.handle_;
             other.handle_ = nullptr;
         }
@@ -59,7 +60,8 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
 
     Handle Release() {

@@ -9,7 +9,8 @@
 namespace bb {
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = WaitState{WaitKind::ScaledSeconds, Time::timeAsDouble() + seconds, 0, {}, {}};
+    h.promise().wait =
+        WaitState{WaitKind::ScaledSeconds, Time::timeAsDouble() + seconds, 0, {}, {}};
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
@@ -25,10 +26,13 @@ void EndOfFrame::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wait = WaitState{WaitKind::EndOfFrame, 0.0, Time::frameCount(), {}, {}};
 }
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
-    if (!routine) return {};
+    if (!routine)
+        return {};
     GameObject* go = owner.gameObject();
     if (!owner.IsAlive() || owner.isDestroyed() || !go || !go->activeInHierarchy()) {
         Log::Warning("A routine cannot start on '" + (go ? go->name() : std::string("?")) +
@@ -45,7 +49,8 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine) {
 }
 
 void RoutineScheduler::Step(const std::shared_ptr<RoutineState>& s) {
-    if (!s->handle || s->cancelled || s->done) return;
+    if (!s->handle || s->cancelled || s->done)
+        return;
     ++depth_;
     s->handle.promise().wait = WaitState{};
     s->running = true;
@@ -63,7 +68,8 @@ void RoutineScheduler::Step(const std::shared_ptr<RoutineState>& s) {
 }
 
 void RoutineScheduler::Cancel(RoutineState& s) {
-    if (s.done) return;
+    if (s.done)
+        return;
     s.cancelled = true;
     if (!s.running && s.handle) {
         s.handle.destroy();
@@ -72,32 +78,41 @@ void RoutineScheduler::Cancel(RoutineState& s) {
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
-    if (auto s = handle.state().lock()) Cancel(*s);
+    if (auto s = handle.state().lock())
+        Cancel(*s);
 }
 
 void RoutineScheduler::StopAll(const Behaviour& owner) {
     // Indexing, not iterators: destroying a frame may stop further routines.
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineState& s = *routines_[i];
-        if (!s.done && !s.cancelled && s.owner.get() == &owner) Cancel(s);
+        if (!s.done && !s.cancelled && s.owner.get() == &owner)
+            Cancel(s);
     }
     Compact();
 }
 
 void RoutineScheduler::StopEverything() {
     for (size_t i = 0; i < routines_.size(); ++i) Cancel(*routines_[i]);
-    if (depth_ == 0) routines_.clear();
+    if (depth_ == 0)
+        routines_.clear();
 }
 
 bool RoutineScheduler::IsOver(const RoutineState& s) const {
     const WaitState& w = s.handle.promise().wait;
     switch (w.kind) {
-        case WaitKind::None: return true;
-        case WaitKind::NextFrame: return Time::frameCount() > w.frame;
-        case WaitKind::EndOfFrame: return false;
-        case WaitKind::ScaledSeconds: return Time::timeAsDouble() >= w.until;
-        case WaitKind::RealSeconds: return Time::realtimeAsDouble() >= w.until;
-        case WaitKind::Condition: return !w.ready || w.ready();
+        case WaitKind::None:
+            return true;
+        case WaitKind::NextFrame:
+            return Time::frameCount() > w.frame;
+        case WaitKind::EndOfFrame:
+            return false;
+        case WaitKind::ScaledSeconds:
+            return Time::timeAsDouble() >= w.until;
+        case WaitKind::RealSeconds:
+            return Time::realtimeAsDouble() >= w.until;
+        case WaitKind::Condition:
+            return !w.ready || w.ready();
         case WaitKind::Routine: {
             auto other = w.other.lock();
             return !other || other->done || other->cancelled;
@@ -111,13 +126,15 @@ void RoutineScheduler::ResumeWaiting() {
     size_t count = routines_.size();
     for (size_t i = 0; i < count && i < routines_.size(); ++i) {
         std::shared_ptr<RoutineState> s = routines_[i];
-        if (!s->handle || s->cancelled || s->done || s->running) continue;
+        if (!s->handle || s->cancelled || s->done || s->running)
+            continue;
         Behaviour* owner = s->owner.get();
         if (!owner || owner->isDestroyed() || !owner->gameObject()->activeInHierarchy()) {
             Cancel(*s);
             continue;
         }
-        if (IsOver(*s)) Step(s);
+        if (IsOver(*s))
+            Step(s);
     }
     Compact();
 }
@@ -126,8 +143,10 @@ void RoutineScheduler::ResumeEndOfFrame() {
     size_t count = routines_.size();
     for (size_t i = 0; i < count && i < routines_.size(); ++i) {
         std::shared_ptr<RoutineState> s = routines_[i];
-        if (!s->handle || s->cancelled || s->done || s->running) continue;
-        if (s->handle.promise().wait.kind != WaitKind::EndOfFrame) continue;
+        if (!s->handle || s->cancelled || s->done || s->running)
+            continue;
+        if (s->handle.promise().wait.kind != WaitKind::EndOfFrame)
+            continue;
         Behaviour* owner = s->owner.get();
         if (!owner || owner->isDestroyed() || !owner->gameObject()->activeInHierarchy()) {
             Cancel(*s);
@@ -139,7 +158,8 @@ void RoutineScheduler::ResumeEndOfFrame() {
 }
 
 void RoutineScheduler::Compact() {
-    if (depth_ != 0) return;
+    if (depth_ != 0)
+        return;
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const auto& s) { return !s->handle && !s->running; }),
                     routines_.end());
@@ -148,7 +168,8 @@ void RoutineScheduler::Compact() {
 int RoutineScheduler::activeCount() const {
     int n = 0;
     for (const auto& s : routines_)
-        if (s->handle && !s->cancelled && !s->done) ++n;
+        if (s->handle && !s->cancelled && !s->done)
+            ++n;
     return n;
 }
 

@@ -40,10 +40,13 @@ bool TimerService::IsPending(TimerHandle handle) const {
                        [&](const Timer& t) { return t.id == handle.id; });
 }
 
-void TimerService::DropAll() { timers_.clear(); }
+void TimerService::DropAll() {
+    timers_.clear();
+}
 
 void TimerService::RunDue() {
-    if (timers_.empty()) return;
+    if (timers_.empty())
+        return;
     std::vector<Timer>& due = firing_;
     due.clear();
     auto split = std::stable_partition(timers_.begin(), timers_.end(),
@@ -54,7 +57,8 @@ void TimerService::RunDue() {
         return a.due != b.due ? a.due < b.due : a.id < b.id;
     });
     for (size_t i = 0; i < due.size(); ++i) {
-        if (!due[i].callback) continue;
+        if (!due[i].callback)
+            continue;
         std::function<void()> cb = std::move(due[i].callback);
         due[i].callback = nullptr;
         cb();
@@ -66,7 +70,9 @@ namespace Timers {
 TimerHandle After(float seconds, std::function<void()> callback, TimeKind kind) {
     return Runtime::Current().timers().After(seconds, std::move(callback), kind);
 }
-bool Cancel(TimerHandle handle) { return Runtime::Current().timers().Cancel(handle); }
+bool Cancel(TimerHandle handle) {
+    return Runtime::Current().timers().Cancel(handle);
+}
 }  // namespace Timers
 
 }  // namespace bb

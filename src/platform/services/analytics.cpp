@@ -28,9 +28,11 @@ void Append(const Analytics::Event& e) {
         return;
     }
     s.logged.push_back(e);
-    if (s.folder.empty()) return;
+    if (s.folder.empty())
+        return;
     nlohmann::json line = {{"event", e.name}};
-    if (e.param) line["params"] = {{e.param->first, e.param->second}};
+    if (e.param)
+        line["params"] = {{e.param->first, e.param->second}};
     std::error_code ec;
     std::filesystem::create_directories(s.folder, ec);
     std::ofstream out(std::filesystem::path(s.folder) / "analytics.jsonl", std::ios::app);
@@ -43,16 +45,26 @@ void Append(const Analytics::Event& e) {
 
 }  // namespace
 
-void Analytics::SetFolder(std::string folder) { S().folder = std::move(folder); }
-void Analytics::SetFailing(bool failing) { S().failing = failing; }
+void Analytics::SetFolder(std::string folder) {
+    S().folder = std::move(folder);
+}
+void Analytics::SetFailing(bool failing) {
+    S().failing = failing;
+}
 
-void Analytics::LogEvent(std::string_view name) { Append({std::string(name), std::nullopt}); }
+void Analytics::LogEvent(std::string_view name) {
+    Append({std::string(name), std::nullopt});
+}
 
 void Analytics::LogEvent(std::string_view name, std::string_view param, std::string_view value) {
     Append({std::string(name), std::make_pair(std::string(param), std::string(value))});
 }
 
-const std::vector<Analytics::Event>& Analytics::Logged() { return S().logged; }
-void Analytics::ClearLogged() { S().logged.clear(); }
+const std::vector<Analytics::Event>& Analytics::Logged() {
+    return S().logged;
+}
+void Analytics::ClearLogged() {
+    S().logged.clear();
+}
 
 }  // namespace bb

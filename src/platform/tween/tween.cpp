@@ -14,29 +14,39 @@ float Evaluate(Ease ease, float t) {
     constexpr float c2 = c1 * 1.525f;
     constexpr float c3 = c1 + 1.f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.f - std::cos(t * kPi / 2.f);
-        case Ease::OutSine: return std::sin(t * kPi / 2.f);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1.f) / 2.f;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1.f - (1.f - t) * (1.f - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.f - std::cos(t * kPi / 2.f);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2.f);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1.f) / 2.f;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.f - (1.f - t) * (1.f - t);
         case Ease::InOutQuad:
             return t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1.f - std::pow(1.f - t, 3.f);
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1.f - std::pow(1.f - t, 3.f);
         case Ease::InOutCubic:
             return t < 0.5f ? 4.f * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 3.f) / 2.f;
-        case Ease::InBack: return c3 * t * t * t - c1 * t * t;
+        case Ease::InBack:
+            return c3 * t * t * t - c1 * t * t;
         case Ease::OutBack:
             return 1.f + c3 * std::pow(t - 1.f, 3.f) + c1 * std::pow(t - 1.f, 2.f);
         case Ease::InOutBack:
-            return t < 0.5f
-                       ? (std::pow(2.f * t, 2.f) * ((c2 + 1.f) * 2.f * t - c2)) / 2.f
-                       : (std::pow(2.f * t - 2.f, 2.f) * ((c2 + 1.f) * (t * 2.f - 2.f) + c2) + 2.f) /
-                             2.f;
+            return t < 0.5f ? (std::pow(2.f * t, 2.f) * ((c2 + 1.f) * 2.f * t - c2)) / 2.f
+                            : (std::pow(2.f * t - 2.f, 2.f) * ((c2 + 1.f) * (t * 2.f - 2.f) + c2) +
+                               2.f) /
+                                  2.f;
         case Ease::OutBounce: {
             constexpr float n1 = 7.5625f, d1 = 2.75f;
-            if (t < 1.f / d1) return n1 * t * t;
+            if (t < 1.f / d1)
+                return n1 * t * t;
             if (t < 2.f / d1) {
                 t -= 1.5f / d1;
                 return n1 * t * t + 0.75f;
@@ -49,7 +59,8 @@ float Evaluate(Ease ease, float t) {
             return n1 * t * t + 0.984375f;
         }
         case Ease::OutElastic: {
-            if (t == 0.f || t == 1.f) return t;
+            if (t == 0.f || t == 1.f)
+                return t;
             constexpr float c4 = (2.f * kPi) / 3.f;
             return std::pow(2.f, -10.f * t) * std::sin((t * 10.f - 0.75f) * c4) + 1.f;
         }
@@ -61,22 +72,26 @@ float Evaluate(Ease ease, float t) {
 
 Tween& Tween::SetEase(Ease ease) {
     if (runner_)
-        if (auto* r = runner_->FindRecord(id_)) r->ease = ease;
+        if (auto* r = runner_->FindRecord(id_))
+            r->ease = ease;
     return *this;
 }
 Tween& Tween::SetRealTime(bool realTime) {
     if (runner_)
-        if (auto* r = runner_->FindRecord(id_)) r->realTime = realTime;
+        if (auto* r = runner_->FindRecord(id_))
+            r->realTime = realTime;
     return *this;
 }
 Tween& Tween::SetDelay(float seconds) {
     if (runner_)
-        if (auto* r = runner_->FindRecord(id_)) r->delay = seconds;
+        if (auto* r = runner_->FindRecord(id_))
+            r->delay = seconds;
     return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> callback) {
     if (runner_)
-        if (auto* r = runner_->FindRecord(id_)) r->onComplete = std::move(callback);
+        if (auto* r = runner_->FindRecord(id_))
+            r->onComplete = std::move(callback);
     return *this;
 }
 Tween& Tween::SetTarget(const Object* target) {
@@ -88,7 +103,8 @@ Tween& Tween::SetTarget(const Object* target) {
     return *this;
 }
 void Tween::Cancel(bool complete) {
-    if (!runner_) return;
+    if (!runner_)
+        return;
     if (auto* r = runner_->FindRecord(id_)) {
         if (complete) {
             runner_->Finish(*r);
@@ -98,7 +114,8 @@ void Tween::Cancel(bool complete) {
     }
 }
 bool Tween::IsActive() const {
-    if (!runner_) return false;
+    if (!runner_)
+        return false;
     auto* r = runner_->FindRecord(id_);
     return r && !r->cancelled;
 }
@@ -107,9 +124,11 @@ bool Tween::IsActive() const {
 
 TweenRunner::Record* TweenRunner::FindRecord(std::uint64_t id) {
     for (auto& r : tweens_)
-        if (r.id == id) return &r;
+        if (r.id == id)
+            return &r;
     for (auto& r : added_)
-        if (r.id == id) return &r;
+        if (r.id == id)
+            return &r;
     return nullptr;
 }
 
@@ -137,7 +156,8 @@ template <typename Get, typename Set, typename V>
 std::function<void(float)> FromCurrent(Get get, Set set, V to) {
     auto start = std::make_shared<std::optional<V>>();
     return [=](float e) {
-        if (!*start) *start = get();
+        if (!*start)
+            *start = get();
         set(**start + (to - **start) * e);
     };
 }
@@ -153,15 +173,14 @@ Tween TweenRunner::LocalMove(Transform& t, const Vector3& to, float duration) {
 namespace {
 Tween AxisMove(TweenRunner& runner, Transform& t, int axis, float to, float duration) {
     Transform* tp = &t;
-    return runner
-        .FloatOf(
-            &t, [tp, axis] { return tp->localPosition()[axis]; },
-            [tp, axis](float v) {
-                Vector3 p = tp->localPosition();
-                p[axis] = v;
-                tp->SetLocalPosition(p);
-            },
-            to, duration);
+    return runner.FloatOf(
+        &t, [tp, axis] { return tp->localPosition()[axis]; },
+        [tp, axis](float v) {
+            Vector3 p = tp->localPosition();
+            p[axis] = v;
+            tp->SetLocalPosition(p);
+        },
+        to, duration);
 }
 }  // namespace
 
@@ -188,10 +207,12 @@ Tween TweenRunner::FloatOf(const Object* target, std::function<float()> getter,
 }
 
 void TweenRunner::Finish(Record& r) {
-    if (r.cancelled) return;
+    if (r.cancelled)
+        return;
     r.cancelled = true;  // removed on the next pass
     if (!r.hasTarget || (r.target && r.target->target)) {
-        if (r.apply) r.apply(Evaluate(r.ease, 1.f));
+        if (r.apply)
+            r.apply(Evaluate(r.ease, 1.f));
         if (r.onComplete) {
             auto cb = std::move(r.onComplete);
             r.onComplete = nullptr;
@@ -201,11 +222,13 @@ void TweenRunner::Finish(Record& r) {
 }
 
 void TweenRunner::CancelTarget(const Object* target, bool complete) {
-    if (!target) return;
+    if (!target)
+        return;
     auto cancel = [&](std::vector<Record>& list) {
         for (size_t i = 0; i < list.size(); ++i) {
             Record& r = list[i];
-            if (!r.hasTarget || !r.target || r.target->target != target) continue;
+            if (!r.hasTarget || !r.target || r.target->target != target)
+                continue;
             if (complete)
                 Finish(r);
             else
@@ -225,7 +248,8 @@ void TweenRunner::Advance(float scaledDelta, float realDelta) {
     advancing_ = true;
     for (size_t i = 0; i < tweens_.size(); ++i) {
         Record& r = tweens_[i];
-        if (r.cancelled) continue;
+        if (r.cancelled)
+            continue;
         if (r.hasTarget && !(r.target && r.target->target)) {
             r.cancelled = true;
             continue;
@@ -233,7 +257,8 @@ void TweenRunner::Advance(float scaledDelta, float realDelta) {
         float dt = r.realTime ? realDelta : scaledDelta;
         if (r.delay > 0.f) {
             r.delay -= dt;
-            if (r.delay > 0.f) continue;
+            if (r.delay > 0.f)
+                continue;
             dt = -r.delay;
             r.delay = 0.f;
         }
@@ -247,9 +272,9 @@ void TweenRunner::Advance(float scaledDelta, float realDelta) {
         }
     }
     advancing_ = false;
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [](const Record& r) { return r.cancelled; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const Record& r) { return r.cancelled; }),
+        tweens_.end());
     for (auto& r : added_) tweens_.push_back(std::move(r));
     added_.clear();
 }

@@ -37,7 +37,9 @@ T* AddNamed(GameObject* go, const std::string& id) {
     return p;
 }
 
-Probe* Add(GameObject* go, const std::string& id) { return AddNamed<Probe>(go, id); }
+Probe* Add(GameObject* go, const std::string& id) {
+    return AddNamed<Probe>(go, id);
+}
 
 // Creates another probe from its Update (objects made during a frame).
 class Spawner : public Probe {
@@ -45,7 +47,8 @@ public:
     bool spawned = false;
     void Update() override {
         Probe::Update();
-        if (spawned) return;
+        if (spawned)
+            return;
         spawned = true;
         AddNamed<Probe>(ActiveScene().CreateGameObject("child"), "made");
     }
@@ -72,14 +75,14 @@ TEST_F(LifecycleTest, HooksRunInFrameOrder) {
     EXPECT_EQ(journal, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
     journal.clear();
     rt.Tick(0.02f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"p.Start", "p.FixedUpdate", "p.Update",
-                                                 "p.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
     journal.clear();
     rt.Destroy(go);
     EXPECT_TRUE(journal.empty()) << "destroy waits for the end of the frame";
     rt.Tick(0.0f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable",
-                                                 "p.OnDestroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, ExecutionOrderThenCreationOrder) {
@@ -108,7 +111,8 @@ TEST_F(LifecycleTest, LoaderHierarchyAwakesByExecutionOrder) {
     child->AddComponent<Early>()->id = "c";
     EXPECT_TRUE(journal.empty()) << "nothing runs while a loader assembles the hierarchy";
     Scene::Activate(*root);
-    EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "r.Awake", "r.OnEnable"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"c.Awake", "c.OnEnable", "r.Awake", "r.OnEnable"}));
     Runtime::SetExecutionOrder<Early>(0);
 }
 
@@ -147,15 +151,18 @@ TEST_F(LifecycleTest, ParentActivationDrivesEnableHooksOfChildren) {
         {"child off while parent off", [&] { child->SetActive(false); }, {}, false},
         {"parent on, child still off", [&] { parent->SetActive(true); }, {}, false},
         {"child on", [&] { child->SetActive(true); }, {"c.OnEnable"}, true},
-        {"behaviour disabled", [&] { child->GetComponent<Probe>()->SetEnabled(false); },
-         {"c.OnDisable"}, true},
+        {"behaviour disabled",
+         [&] { child->GetComponent<Probe>()->SetEnabled(false); },
+         {"c.OnDisable"},
+         true},
         {"parent off with behaviour disabled", [&] { parent->SetActive(false); }, {}, false},
         {"parent on, behaviour enabled",
          [&] {
              parent->SetActive(true);
              child->GetComponent<Probe>()->SetEnabled(true);
          },
-         {"c.OnEnable"}, true},
+         {"c.OnEnable"},
+         true},
     };
     for (const Case& c : cases) {
         journal.clear();

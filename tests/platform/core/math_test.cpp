@@ -51,8 +51,8 @@ TEST(TransformTest, LookAtAndRotate) {
 }
 
 TEST(MathTest, EulerRoundTripsInTheZxyConvention) {
-    for (Vector3 e : {Vector3{10, 20, 30}, Vector3{0, 270, 0}, Vector3{45, 0, 350},
-                      Vector3{300, 100, 5}}) {
+    for (Vector3 e :
+         {Vector3{10, 20, 30}, Vector3{0, 270, 0}, Vector3{45, 0, 350}, Vector3{300, 100, 5}}) {
         Quaternion q = Euler(e);
         Vector3 back = EulerAngles(q);
         Quaternion q2 = Euler(back);

@@ -12,7 +12,8 @@ struct Marker : Behaviour {
     GameObject* other = nullptr;
     int* destroyed = nullptr;
     void OnDestroy() override {
-        if (destroyed) ++*destroyed;
+        if (destroyed)
+            ++*destroyed;
     }
 };
 
@@ -121,16 +122,16 @@ TEST_F(ObjectsTest, FindByNamePathTagAndType) {
 }
 
 TEST_F(ObjectsTest, InstantiateCopiesHierarchyAndRemapsInternalReferences) {
-    Runtime::SetCloner(typeid(Marker),
-                       ComponentCloner{[] { return std::make_unique<Marker>(); },
-                                       [](const Component& from, Component& to,
-                                          const CloneContext& ctx) {
-                                           auto& f = static_cast<const Marker&>(from);
-                                           auto& t = static_cast<Marker&>(to);
-                                           t.value = f.value;
-                                           t.other = ctx.Remap(f.other);
-                                       },
-                                       PhasesOf<Marker>()});
+    Runtime::SetCloner(
+        typeid(Marker),
+        ComponentCloner{[] { return std::make_unique<Marker>(); },
+                        [](const Component& from, Component& to, const CloneContext& ctx) {
+                            auto& f = static_cast<const Marker&>(from);
+                            auto& t = static_cast<Marker&>(to);
+                            t.value = f.value;
+                            t.other = ctx.Remap(f.other);
+                        },
+                        PhasesOf<Marker>()});
     Scene& s = ActiveScene();
     GameObject* outside = s.CreateGameObject("outside");
     GameObject* original = s.CreateGameObject("hen");

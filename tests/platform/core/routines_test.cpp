@@ -163,7 +163,8 @@ TEST_F(RoutinesTest, TimersFireOnceInOrderAndCanBeCancelled) {
     Timers::After(0.3f, [&] { fired.push_back(3); });
     Timers::After(0.1f, [&] { fired.push_back(1); });
     TimerHandle cancelled = Timers::After(0.2f, [&] { fired.push_back(2); });
-    TimerHandle real = Timers::After(0.1f, [&] { fired.push_back(9); }, TimeKind::Real);
+    TimerHandle real = Timers::After(
+        0.1f, [&] { fired.push_back(9); }, TimeKind::Real);
     EXPECT_TRUE(Timers::Cancel(cancelled));
     EXPECT_FALSE(Timers::Cancel(cancelled));
     for (int i = 0; i < 10; ++i) rt.Tick(0.1f);
@@ -175,7 +176,9 @@ TEST_F(RoutinesTest, TimersFireOnceInOrderAndCanBeCancelled) {
 TEST_F(RoutinesTest, TweensEaseToTheirEndAndComplete) {
     Transform* t = go->transform();
     bool completed = false;
-    rt.tweens().LocalMoveY(*t, 2.f, 1.f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+    rt.tweens().LocalMoveY(*t, 2.f, 1.f).SetEase(Ease::Linear).OnComplete([&] {
+        completed = true;
+    });
     for (int i = 0; i < 5; ++i) rt.Tick(0.1f);
     EXPECT_NEAR(t->localPosition().y, 1.f, 1e-4f);
     for (int i = 0; i < 5; ++i) rt.Tick(0.1f);
@@ -199,10 +202,10 @@ TEST_F(RoutinesTest, TweensEaseToTheirEndAndComplete) {
 }
 
 TEST(EaseTest, CurvesStartAtZeroAndEndAtOne) {
-    for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad,
-                   Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic,
-                   Ease::InBack, Ease::OutBack, Ease::InOutBack, Ease::OutBounce,
-                   Ease::OutElastic}) {
+    for (Ease e :
+         {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad, Ease::OutQuad,
+          Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InBack,
+          Ease::OutBack, Ease::InOutBack, Ease::OutBounce, Ease::OutElastic}) {
         EXPECT_NEAR(Evaluate(e, 0.f), 0.f, 1e-5f) << static_cast<int>(e);
         EXPECT_NEAR(Evaluate(e, 1.f), 1.f, 1e-5f) << static_cast<int>(e);
     }
