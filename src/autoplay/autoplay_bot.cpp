@@ -30,6 +30,60 @@ constexpr float kWaterCost = 1.15;   // harmless, but a person keeps dry where i
 constexpr float kDangerPeak = 40.f;  // cost per unit walked right next to a mover or raised spikes
 constexpr float kHenPeak = 12.f;     // ... next to a hen: she is slower and only pecks once a burst
 constexpr float kPortalView = 2.6f;  // the last egg's flight and the look at the opened portal
+constexpr float kOffloadTick = 0.1f;       // the device hands over a batch of eggs this often
+constexpr float kOffloadSettle = 0.3f;     // walking into the coop's trigger and the last batch
+constexpr float kTimeSlack = 0.5f;         // the portal's trigger and the frame the win shows
+constexpr float kWalkOverStraight = 1.3f;  // a whole round of eggs winds more than a short run
+
+// Guesses of walking time.
+constexpr float kSlowestWalk = 2.f;  // the player's speed never counts as less (slowed in slime)
+constexpr float kSlowestHen = 3.f;   // a hen not yet seen running is taken to run this fast
+constexpr float kRouteOverStraight = 1.2f;      // a short run is about a fifth longer than the line
+constexpr float kWalkLongerThanItLooks = 1.5f;  // hens and detours make the whole way half again
+
+// Hiding from a hen and stepping away from her.
+constexpr float kHenRunsAtPlayer = 0.5f;     // units a second towards the player: she is coming
+constexpr float kHenAboutToTouch = 1.8f;     // her body and the player's and a short step between
+constexpr float kHenComingWithin = 3.5f;     // running at the player from nearer: break off for her
+constexpr float kHenComingOnceOpen = 2.5f;   // with the portal open, running for it beats hiding
+constexpr float kHideWhileHenWithin = 4.5f;  // farther, the player can outrun her from the bush
+constexpr double kHideAtMost = 8.0;  // a hen that waits this long at the bush will not leave
+constexpr float kBushReach = 5.f;    // a farther bush is reached only after she is on the player
+constexpr float kBushSlack = 0.3f;   // seconds: the head start a new bush needs, and the one
+                                     // chosen may lose, so the bot does not dither between two
+constexpr float kStepAwayWithin = 2.2f;       // farther, the routes' berth around hens is enough
+constexpr int kStepAwayDirections = 16;       // directions tried when stepping away
+constexpr float kStepAwayReach = 3.f;         // how far each of them looks: a second's walk or so
+constexpr float kStepAwayCostWeight = 0.05f;  // a dear way (slime) counts a little against it
+
+// The pan.
+constexpr float kPanLead = 0.2f;  // seconds ahead of the hen to aim, about the swing's reach
+
+// Picking things up. Biases are in units walked: something that pays less counts as farther.
+constexpr float kCoinBias = 2.f;   // coins only pay money; eggs are needed to win
+constexpr float kCrateBias = 3.f;  // a crate takes a moment to burst before its coins come out
+constexpr float kPanBiasWithHens = -3.f;       // the pan turns the hens from danger into points
+constexpr float kShieldBiasWithDanger = 2.f;   // the shield is worth a detour among hens or spikes
+constexpr float kPowerUpBias = 3.f;            // a speed boost or a mystery box helps only a little
+constexpr float kPowerUpBiasUseless = 6.f;     // a pan with no hen, a shield with nothing to fear
+constexpr float kChickRunsToHenWithin = 3.5f;  // a chick this near an awake hen runs to her
+constexpr float kDetourMargin = 4.f;  // seconds a detour must leave over its walk there and back
+constexpr float kHomeReserve = 10.f;  // turned for home: turn back only with this much to spare
+constexpr float kOnTheWayHome = 3.f;  // on the way home, only what is this close is picked up
+// The thing already chosen counts as this much nearer (a share of its cost and a little more,
+// at most kKeepChoiceAtMost): no dithering between two at much the same distance.
+constexpr float kKeepChoiceShare = 0.2f;
+constexpr float kKeepChoiceBase = 0.5f;
+constexpr float kKeepChoiceAtMost = 2.f;
+constexpr float kTieBreak = 0.01f;  // random, far below a step: breaks ties, differently per seed
+constexpr float kChickLeadAtMost = 1.f;  // seconds ahead of a running chick to aim, at most
+
+// The coop and the portal.
+constexpr double kCoopIdleAtMost = 0.5;    // inside this long with nothing taken: walk out and in
+constexpr double kStepOutOfCoopFor = 0.6;  // long enough to leave its trigger
+constexpr float kStepOutOfCoop = 3.f;      // how far out to aim while stepping out
+constexpr float kWaitForPortalBeyond = 3.5f;  // nearer, the bot just waits where it is
+constexpr float kWaitShortOfPortal = 3.f;     // where to wait for it to open
 
 float Flat(const bb::Vector3& a, const bb::Vector3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -376,11 +430,11 @@ bool AutoplayBot::HenThreat(const Thing& hen) const {
     // Only a hen about to touch the player, or running at it from close by, is worth breaking
     // off for; once the portal is open she comes for the player wherever it is, and running for
     // the portal beats hiding unless she is right there.
-    if (d < 1.8f)
+    if (d < kHenAboutToTouch)
         return true;
     if (gm && gm->gameCompleted)
-        return d < 2.5f && approach > 0.5f;
-    return d < 3.5f && approach > 0.5f;
+        return d < kHenComingOnceOpen && approach > kHenRunsAtPlayer;
+    return d < kHenComingWithin && approach > kHenRunsAtPlayer;
 }
 
 float AutoplayBot::TimeStillNeeded() const {
@@ -415,12 +469,14 @@ float AutoplayBot::TimeStillNeeded() const {
         walk += Flat(at, PositionOf(*coop));
         at = PositionOf(*coop);
         const int load = pc->_deviceCapacity + gm->totalEggsLeft;
-        offload = 0.1f * std::ceil(static_cast<float>(load) / std::max(1, pc->offloadRate)) + 0.3f;
+        offload =
+            kOffloadTick * std::ceil(static_cast<float>(load) / std::max(1, pc->offloadRate)) +
+            kOffloadSettle;
     }
     if (portal)
         walk += Flat(at, PositionOf(*portal));
-    const float speed = std::max(pc->speed, 2.f);
-    return walk * 1.3f / speed + offload + kPortalView + 0.5f;
+    const float speed = std::max(pc->speed, kSlowestWalk);
+    return walk * kWalkOverStraight / speed + offload + kPortalView + kTimeSlack;
 }
 
 void AutoplayBot::BuildDanger(const Thing* hunted) {
@@ -495,153 +551,208 @@ void AutoplayBot::Plan() {
         standStill_ = true;
         return;
     }
-    const bb::Vector3 me = player_->transform()->position();
+    const PlanView view = LookAround(*gm, *pc, previousGoal, previousObject);
 
+    // Goals in order of need; the first that applies is the plan.
+    if (StayToUnload(view) || StayHidden(view))
+        return;
+    // Everything below walks somewhere: price the field.
+    BuildDanger(view.hunted);
+    grid_.Flood(view.me);
+    if (RunFromHen(view) || HuntHen(view) || CollectNearest(view))
+        return;
+    // Nothing more to pick up (or no time for it): the rest is the way home.
+    finishing_ = view.timed;
+    if (GoUnload(view) || GoThroughPortal(view))
+        return;
+    WaitForPortal(view);
+}
+
+AutoplayBot::PlanView AutoplayBot::LookAround(GameManager& gm, PlayerController& pc,
+                                              Goal previousGoal,
+                                              bb::GameObject* previousObject) const {
+    PlanView v{gm, pc};
+    v.me = player_->transform()->position();
+    v.previousGoal = previousGoal;
+    v.previousObject = previousObject;
     // The hens: the nearest one after the player, and whether the pan can deal with it.
-    const Thing* threat = nullptr;
-    const Thing* nearestHen = nullptr;
     for (const Thing& t : things_) {
         if (t.kind != Kind::Hen || !Usable(t))
             continue;
-        if (!nearestHen || Flat(me, PositionOf(t)) < Flat(me, PositionOf(*nearestHen)))
-            nearestHen = &t;
-        if (HenThreat(t) && (!threat || Flat(me, PositionOf(t)) < Flat(me, PositionOf(*threat))))
-            threat = &t;
+        if (!v.nearestHen || Flat(v.me, PositionOf(t)) < Flat(v.me, PositionOf(*v.nearestHen)))
+            v.nearestHen = &t;
+        if (HenThreat(t) &&
+            (!v.threat || Flat(v.me, PositionOf(t)) < Flat(v.me, PositionOf(*v.threat))))
+            v.threat = &t;
     }
-    const bool pan = pc->hasFryingPan;
-    const Thing* hunted = pan ? (threat ? threat : nearestHen) : nullptr;
-    auto go = [&](Goal g, int thing, const bb::Vector3& point, const char* what) {
-        bb::GameObject* object =
-            thing >= 0 ? things_[static_cast<size_t>(thing)].object.get() : nullptr;
-        if (what != stats_.lastGoal || object != tracedObject_)
-            bb::Log::Debug(
-                fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): {} at ({:.1f}, {:.1f})", Now(),
-                            me.x, me.z, what, point.x, point.z));
-        tracedObject_ = object;
-        goal_ = g;
-        goalThing_ = thing;
-        goalPoint_ = point;
-        route_ = grid_.RouteTo(point);
-        stats_.lastGoal = what;
-        if (route_.empty())
-            route_.push_back(point);  // off the grid: head straight for it
-    };
-    auto indexOf = [&](const Thing* t) { return static_cast<int>(t - things_.data()); };
+    v.pan = pc.hasFryingPan;
+    v.hunted = v.pan ? (v.threat ? v.threat : v.nearestHen) : nullptr;
+    v.bold = Now() < boldUntil_;
+    v.fleeing = v.threat && !v.pan && !pc.isShieldUp && !v.bold;
+    v.timer = GameTimer::instance.get();
+    const LevelSO* level = gm.CurrentLevel();
+    v.timed = level && level->doesLevelHaveTimer && v.timer;
+    v.speed = std::max(pc.speed, kSlowestWalk);
+    return v;
+}
 
+void AutoplayBot::GoTo(const PlanView& v, Goal g, int thing, const bb::Vector3& point,
+                       const char* what) {
+    bb::GameObject* object =
+        thing >= 0 ? things_[static_cast<size_t>(thing)].object.get() : nullptr;
+    if (what != stats_.lastGoal || object != tracedObject_)
+        bb::Log::Debug(fmt::format("autoplay: {:.2f} s at ({:.1f}, {:.1f}): {} at ({:.1f}, {:.1f})",
+                                   Now(), v.me.x, v.me.z, what, point.x, point.z));
+    tracedObject_ = object;
+    goal_ = g;
+    goalThing_ = thing;
+    goalPoint_ = point;
+    route_ = grid_.RouteTo(point);
+    stats_.lastGoal = what;
+    if (route_.empty())
+        route_.push_back(point);  // off the grid: head straight for it
+}
+
+bool AutoplayBot::StayToUnload(const PlanView& v) {
     // In the coop with eggs still in the device: stand until they are all out (a few tenths).
-    if (gm->useCoop && pc->_deviceCapacity > 0 && pc->offloadItems && Now() >= leaveCoopUntil_) {
-        for (const Thing& t : things_)
-            if (t.kind == Kind::Coop && Usable(t))
-                goalThing_ = indexOf(&t);
-        goal_ = Goal::Unload;
+    if (!v.gm.useCoop || v.pc._deviceCapacity <= 0 || !v.pc.offloadItems || Now() < leaveCoopUntil_)
+        return false;
+    for (const Thing& t : things_)
+        if (t.kind == Kind::Coop && Usable(t))
+            goalThing_ = IndexOf(&t);
+    goal_ = Goal::Unload;
+    standStill_ = true;
+    coopSince_ = -1.0;
+    Trace("unload", v.me);
+    return true;
+}
+
+bool AutoplayBot::StayHidden(const PlanView& v) {
+    // Hidden in a bush from a hen about to catch the player: stay while she is near or coming.
+    if (!v.fleeing || !v.pc.isHidden)
+        return false;
+    if (hideSince_ < 0.0)
+        hideSince_ = Now();
+    const bb::Vector3 h = PositionOf(*v.threat);
+    const float d = Flat(v.me, h);
+    bb::Vector3 toMe = v.me - h;
+    toMe.y = 0.f;
+    const float approach =
+        d > 1e-3f ? (v.threat->velocity.x * toMe.x + v.threat->velocity.z * toMe.z) / d : 0.f;
+    if ((d < kHideWhileHenWithin || approach > kHenRunsAtPlayer) &&
+        Now() - hideSince_ < kHideAtMost) {
+        goal_ = Goal::Hide;
         standStill_ = true;
-        coopSince_ = -1.0;
-        Trace("unload", me);
-        return;
+        Trace("hide", v.me);
+        return true;
     }
+    return false;
+}
 
-    // 1. A hen about to catch the player, and nothing to fight it with: into a bush the player
-    //    reaches first, or away from it. The player is the faster, so anything less is left to
-    //    the routes, which keep their distance from hens.
-    const bool bold = Now() < boldUntil_;
-    if (threat && !pan && !pc->isShieldUp && !bold) {
-        const bb::Vector3 h = PositionOf(*threat);
-        const float d = Flat(me, h);
-        bb::Vector3 toMe = me - h;
-        toMe.y = 0.f;
-        const float approach =
-            d > 1e-3f ? (threat->velocity.x * toMe.x + threat->velocity.z * toMe.z) / d : 0.f;
-        if (pc->isHidden) {
-            if (hideSince_ < 0.0)
-                hideSince_ = Now();
-            if ((d < 4.5f || approach > 0.5f) && Now() - hideSince_ < 8.0) {
-                goal_ = Goal::Hide;
-                standStill_ = true;
-                Trace("hide", me);
-                return;
-            }
-        }
-    }
-    // Everything below walks somewhere: price the field.
-    BuildDanger(hunted);
-    grid_.Flood(me);
-    if (threat && !pan && !pc->isShieldUp && !bold) {
-        const bb::Vector3 h = PositionOf(*threat);
-        const float d = Flat(me, h);
-        if (!pc->isHidden) {
-            hideSince_ = -1.0;
-            const float henSpeed = std::max(3.f, henTopSpeed_);
-            const float mySpeed = std::max(pc->speed, 2.f);
-            const Thing* bush = nullptr;
-            float best = FieldGrid::kWall;
-            for (const Thing& t : things_) {
-                if (t.kind != Kind::Bush || !Usable(t))
-                    continue;
-                const bb::Vector3 b = PositionOf(t);
-                const float cost = grid_.CostTo(b);
-                if (cost >= FieldGrid::kWall || Flat(me, b) > 5.f)
-                    continue;
-                // The hen must not get there first; the bush already chosen keeps some slack.
-                const float slack = t.object.get() == previousObject ? 0.3f : -0.3f;
-                if (Flat(me, b) * 1.2f / mySpeed > Flat(h, b) / henSpeed + slack)
-                    continue;
-                if (cost < best)
-                    best = cost, bush = &t;
-            }
-            if (bush) {
-                if (previousGoal != Goal::Hide)
-                    ++stats_.hides;
-                go(Goal::Hide, indexOf(bush), PositionOf(*bush), "bush");
-                return;
-            }
-            if (d < 2.2f) {
-                // No bush in time: step away, to wherever is farthest from the hen.
-                bb::Vector3 bestPoint = me;
-                float bestScore = -1e9f;
-                for (int k = 0; k < 16; ++k) {
-                    const float a = static_cast<float>(k) * (2.f * bb::kPi / 16.f);
-                    const bb::Vector3 q = me + bb::Vector3{std::cos(a), 0.f, std::sin(a)} * 3.f;
-                    const float cost = grid_.CostTo(q);
-                    if (cost >= FieldGrid::kWall)
-                        continue;
-                    // As far as possible from every hen awake, not just the nearest.
-                    float clearance = Flat(q, h);
-                    for (const Thing& other : things_)
-                        if (other.kind == Kind::Hen && &other != threat && Usable(other))
-                            clearance = std::min(clearance, Flat(q, PositionOf(other)));
-                    const float score = clearance - 0.05f * cost;
-                    if (score > bestScore)
-                        bestScore = score, bestPoint = q;
-                }
-                go(Goal::Evade, indexOf(threat), bestPoint, "away");
-                return;
-            }
-        }
-    } else {
+bool AutoplayBot::RunFromHen(const PlanView& v) {
+    // A hen about to catch the player, and nothing to fight it with: into a bush the player
+    // reaches first, or away from it. The player is the faster, so anything less is left to the
+    // routes, which keep their distance from hens.
+    if (!v.fleeing) {
         hideSince_ = -1.0;
+        return false;
     }
-
-    // 2. The pan in hand: knock the hen out.
-    if (hunted) {
-        const bb::Vector3 h = PositionOf(*hunted) + hunted->velocity * 0.2f;
-        if (grid_.CostTo(h) < FieldGrid::kWall) {
-            if (stats_.lastGoal != "hen")
-                ++stats_.panSwings;
-            go(Goal::Hunt, indexOf(hunted), h, "hen");
-            return;
-        }
+    if (v.pc.isHidden)
+        return false;  // hidden, and it was time to come out: carry on below
+    hideSince_ = -1.0;
+    const bb::Vector3 h = PositionOf(*v.threat);
+    const float henSpeed = std::max(kSlowestHen, henTopSpeed_);
+    const Thing* bush = nullptr;
+    float best = FieldGrid::kWall;
+    for (const Thing& t : things_) {
+        if (t.kind != Kind::Bush || !Usable(t))
+            continue;
+        const bb::Vector3 b = PositionOf(t);
+        const float cost = grid_.CostTo(b);
+        if (cost >= FieldGrid::kWall || Flat(v.me, b) > kBushReach)
+            continue;
+        // The hen must not get there first; the bush already chosen keeps some slack.
+        const float slack = t.object.get() == v.previousObject ? kBushSlack : -kBushSlack;
+        if (Flat(v.me, b) * kRouteOverStraight / v.speed > Flat(h, b) / henSpeed + slack)
+            continue;
+        if (cost < best)
+            best = cost, bush = &t;
     }
+    if (bush) {
+        if (v.previousGoal != Goal::Hide)
+            ++stats_.hides;
+        GoTo(v, Goal::Hide, IndexOf(bush), PositionOf(*bush), "bush");
+        return true;
+    }
+    if (Flat(v.me, h) >= kStepAwayWithin)
+        return false;
+    // No bush in time: step away, to wherever is farthest from the hen.
+    bb::Vector3 bestPoint = v.me;
+    float bestScore = -1e9f;
+    for (int k = 0; k < kStepAwayDirections; ++k) {
+        const float a = static_cast<float>(k) * (2.f * bb::kPi / kStepAwayDirections);
+        const bb::Vector3 q = v.me + bb::Vector3{std::cos(a), 0.f, std::sin(a)} * kStepAwayReach;
+        const float cost = grid_.CostTo(q);
+        if (cost >= FieldGrid::kWall)
+            continue;
+        // As far as possible from every hen awake, not just the nearest.
+        float clearance = Flat(q, h);
+        for (const Thing& other : things_)
+            if (other.kind == Kind::Hen && &other != v.threat && Usable(other))
+                clearance = std::min(clearance, Flat(q, PositionOf(other)));
+        const float score = clearance - kStepAwayCostWeight * cost;
+        if (score > bestScore)
+            bestScore = score, bestPoint = q;
+    }
+    GoTo(v, Goal::Evade, IndexOf(v.threat), bestPoint, "away");
+    return true;
+}
 
-    // 3. The nearest thing worth picking up. Eggs are needed; coins, chicks and power-ups only
-    //    while the clock allows the detour.
-    const GameTimer* timer = GameTimer::instance.get();
-    const LevelSO* level = gm->CurrentLevel();
-    const bool timed = level && level->doesLevelHaveTimer && timer;
-    // Hens and detours make every walk longer than it looks: half as much again, and once the
-    // bot has turned for home it only turns back for a lot of time.
-    const float spare =
-        timed ? timer->maxTime - 1.5f * TimeStillNeeded() - (finishing_ ? 10.f : 0.f) : 1e9f;
-    const float speed = std::max(pc->speed, 2.f);
+bool AutoplayBot::HuntHen(const PlanView& v) {
+    // The pan in hand: knock the hen out.
+    if (!v.hunted)
+        return false;
+    const bb::Vector3 h = PositionOf(*v.hunted) + v.hunted->velocity * kPanLead;
+    if (grid_.CostTo(h) >= FieldGrid::kWall)
+        return false;
+    if (stats_.lastGoal != "hen")
+        ++stats_.panSwings;
+    GoTo(v, Goal::Hunt, IndexOf(v.hunted), h, "hen");
+    return true;
+}
+
+float AutoplayBot::PickUpBias(const Thing& t) const {
+    switch (t.kind) {
+        case Kind::Egg:
+            return 0.f;
+        case Kind::Coin:
+            return kCoinBias;
+        case Kind::Crate:
+            return kCrateBias;
+        case Kind::Chick:
+            return 0.f;
+        case Kind::PowerUp:
+            if (t.tag == "FryingPan")
+                return haveHens_ ? kPanBiasWithHens : kPowerUpBiasUseless;
+            if (t.tag == "shield")
+                return haveHens_ || haveSpikes_ ? kShieldBiasWithDanger : kPowerUpBiasUseless;
+            return kPowerUpBias;
+        default:
+            return 0.f;
+    }
+}
+
+bool AutoplayBot::CollectNearest(const PlanView& v) {
+    // The nearest thing worth picking up. Eggs are needed; coins, chicks and power-ups only while
+    // the clock allows the detour.
+    //
+    // Hens and detours make every walk longer than it looks, and once the bot has turned for home
+    // it only turns back for a lot of time.
+    const float spare = v.timed ? v.timer->maxTime - kWalkLongerThanItLooks * TimeStillNeeded() -
+                                      (finishing_ ? kHomeReserve : 0.f)
+                                : 1e9f;
+    // Seconds a detour for something other than an egg takes: there and back, and a margin.
+    auto detour = [&v](float cost) { return cost * 2.f / v.speed + kDetourMargin; };
     const Thing* pick = nullptr;
     float pickCost = FieldGrid::kWall;
     // Chicks beside their mother are left for later; when nothing else is left they are worth
@@ -657,143 +768,128 @@ void AutoplayBot::Plan() {
         if (std::any_of(setAside_.begin(), setAside_.end(),
                         [&](const auto& a) { return a.first == t.object.get(); }))
             continue;
-        float bias = 0.f;
-        switch (t.kind) {
-            case Kind::Egg:
-                break;
-            case Kind::Coin:
-                bias = 2.f;
-                break;
-            case Kind::Crate:
-                bias = 3.f;
-                break;  // bursts into coins
-            case Kind::Chick: {
-                // Chicks run to their mother: leave those beside an awake hen for later.
-                bool guarded = false;
-                for (const Thing& h : things_)
-                    if (h.kind == Kind::Hen && Usable(h) &&
-                        Flat(PositionOf(h), PositionOf(t)) < 3.5f)
-                        guarded = true;
-                if (guarded && !pan) {
-                    const float cost = grid_.CostTo(PositionOf(t));
-                    if (cost < guardedCost && spare >= cost * 2.f / speed + 4.f && !finishing_)
-                        guardedCost = cost, guardedChick = &t;
-                    continue;
-                }
-                break;
-            }
-            case Kind::PowerUp: {
-                if (pc->HasPower)
-                    continue;  // it would stay where it is
-                if (t.tag == "FryingPan")
-                    bias = haveHens_ ? -3.f : 6.f;
-                else if (t.tag == "shield")
-                    bias = haveHens_ || haveSpikes_ ? 2.f : 6.f;
-                else
-                    bias = 3.f;
-                break;
-            }
-            default:
+        if (t.kind != Kind::Egg && t.kind != Kind::Coin && t.kind != Kind::Crate &&
+            t.kind != Kind::Chick && t.kind != Kind::PowerUp)
+            continue;
+        if (t.kind == Kind::PowerUp && v.pc.HasPower)
+            continue;  // it would stay where it is
+        if (t.kind == Kind::Chick && !v.pan) {
+            // Chicks run to their mother: leave those beside an awake hen for later.
+            bool guarded = false;
+            for (const Thing& h : things_)
+                if (h.kind == Kind::Hen && Usable(h) &&
+                    Flat(PositionOf(h), PositionOf(t)) < kChickRunsToHenWithin)
+                    guarded = true;
+            if (guarded) {
+                const float cost = grid_.CostTo(PositionOf(t));
+                if (cost < guardedCost && spare >= detour(cost) && !finishing_)
+                    guardedCost = cost, guardedChick = &t;
                 continue;
+            }
         }
+        const float bias = PickUpBias(t);
         const float cost = grid_.CostTo(PositionOf(t));
         if (cost >= FieldGrid::kWall)
             continue;
-        if (t.kind != Kind::Egg && spare < (cost + std::max(bias, 0.f)) * 2.f / speed + 4.f)
+        if (t.kind != Kind::Egg && spare < detour(cost + std::max(bias, 0.f)))
             continue;
-        if (t.kind != Kind::Egg && finishing_ && cost > 3.f)
+        if (t.kind != Kind::Egg && finishing_ && cost > kOnTheWayHome)
             continue;  // on the way home only
         // Keep to the choice made unless another is clearly nearer: no dithering between two.
-        const float keep = previousGoal == Goal::Collect && t.object.get() == previousObject
-                               ? std::min(2.f, 0.2f * cost + 0.5f)
-                               : 0.f;
-        const float total = cost + bias - keep + RandomRange(0.f, 0.01f);
+        const float keep =
+            v.previousGoal == Goal::Collect && t.object.get() == v.previousObject
+                ? std::min(kKeepChoiceAtMost, kKeepChoiceShare * cost + kKeepChoiceBase)
+                : 0.f;
+        const float total = cost + bias - keep + RandomRange(0.f, kTieBreak);
         if (total < pickCost)
             pickCost = total, pick = &t;
     }
     if (!pick)
         pick = guardedChick;
-    if (pick) {
-        const char* what = pick->kind == Kind::Egg     ? "egg"
-                           : pick->kind == Kind::Coin  ? "coin"
-                           : pick->kind == Kind::Chick ? "chick"
-                           : pick->kind == Kind::Crate ? "crate"
-                                                       : "power-up";
-        bb::Vector3 at = PositionOf(*pick);
-        if (pick->kind == Kind::Chick)
-            at += pick->velocity * std::min(Flat(me, at) / speed, 1.f);
-        go(Goal::Collect, indexOf(pick), at, what);
-        return;
+    if (!pick)
+        return false;
+    const char* what = pick->kind == Kind::Egg     ? "egg"
+                       : pick->kind == Kind::Coin  ? "coin"
+                       : pick->kind == Kind::Chick ? "chick"
+                       : pick->kind == Kind::Crate ? "crate"
+                                                   : "power-up";
+    bb::Vector3 at = PositionOf(*pick);
+    if (pick->kind == Kind::Chick)
+        at += pick->velocity * std::min(Flat(v.me, at) / v.speed, kChickLeadAtMost);
+    GoTo(v, Goal::Collect, IndexOf(pick), at, what);
+    return true;
+}
+
+bool AutoplayBot::GoUnload(const PlanView& v) {
+    // Unload at the coop: stand inside until the load is gone.
+    if (!v.gm.useCoop || v.pc._deviceCapacity <= 0)
+        return false;
+    const Thing* coop = nullptr;
+    for (const Thing& t : things_)
+        if (t.kind == Kind::Coop && Usable(t) &&
+            (!coop || grid_.CostTo(PositionOf(t)) < grid_.CostTo(PositionOf(*coop))))
+            coop = &t;
+    if (!coop)
+        return false;
+    const bb::Vector3 c = PositionOf(*coop);
+    const bool inside = RectOf(coop->collider->bounds()).Contains(v.me.x, v.me.z);
+    if (Now() < leaveCoopUntil_) {
+        // Stepping out to walk in again.
+        bb::Vector3 out = v.me + bb::Normalized(bb::Vector3{v.me.x - c.x, 0.f, v.me.z - c.z} +
+                                                bb::Vector3{0.01f, 0.f, 0.f}) *
+                                     kStepOutOfCoop;
+        GoTo(v, Goal::Unload, IndexOf(coop), out, "coop");
+        return true;
     }
-
-    // Nothing more to pick up (or no time for it): the rest is the way home.
-    finishing_ = timed;
-
-    // 4. Unload at the coop: stand inside until the load is gone.
-    if (gm->useCoop && pc->_deviceCapacity > 0) {
-        const Thing* coop = nullptr;
-        for (const Thing& t : things_)
-            if (t.kind == Kind::Coop && Usable(t) &&
-                (!coop || grid_.CostTo(PositionOf(t)) < grid_.CostTo(PositionOf(*coop))))
-                coop = &t;
-        if (coop) {
-            const bb::Vector3 c = PositionOf(*coop);
-            const bool inside = RectOf(coop->collider->bounds()).Contains(me.x, me.z);
-            if (Now() < leaveCoopUntil_) {
-                // Stepping out to walk in again.
-                bb::Vector3 out = me + bb::Normalized(bb::Vector3{me.x - c.x, 0.f, me.z - c.z} +
-                                                      bb::Vector3{0.01f, 0.f, 0.f}) *
-                                           3.f;
-                go(Goal::Unload, indexOf(coop), out, "coop");
-                return;
-            }
-            if (inside) {
-                // Inside but nothing is being taken: walk out and in again.
-                if (coopSince_ < 0.0)
-                    coopSince_ = Now();
-                if (Now() - coopSince_ > 0.5) {
-                    leaveCoopUntil_ = Now() + 0.6;
-                    coopSince_ = -1.0;
-                }
-            } else {
-                coopSince_ = -1.0;
-            }
-            go(Goal::Unload, indexOf(coop), c, "coop");
-            return;
+    if (inside) {
+        // Inside but nothing is being taken: walk out and in again.
+        if (coopSince_ < 0.0)
+            coopSince_ = Now();
+        if (Now() - coopSince_ > kCoopIdleAtMost) {
+            leaveCoopUntil_ = Now() + kStepOutOfCoopFor;
+            coopSince_ = -1.0;
         }
+    } else {
+        coopSince_ = -1.0;
     }
+    GoTo(v, Goal::Unload, IndexOf(coop), c, "coop");
+    return true;
+}
 
-    // 5. The open portal.
+bool AutoplayBot::GoThroughPortal(const PlanView& v) {
+    // The open portal, the cheapest to reach of them.
     const Thing* gate = nullptr;
-    const Thing* closed = nullptr;
-    for (const Thing& t : things_) {
-        if (t.kind != Kind::Portal)
-            continue;
-        if (Usable(t)) {
-            if (!gate || grid_.CostTo(PositionOf(t)) < grid_.CostTo(PositionOf(*gate)))
-                gate = &t;
-        } else if (t.object && !closed) {
-            closed = &t;
-        }
-    }
-    if (gate) {
-        go(Goal::Portal, indexOf(gate), PositionOf(*gate), "portal");
-        return;
-    }
+    for (const Thing& t : things_)
+        if (t.kind == Kind::Portal && Usable(t) &&
+            (!gate || grid_.CostTo(PositionOf(t)) < grid_.CostTo(PositionOf(*gate))))
+            gate = &t;
+    if (!gate)
+        return false;
+    GoTo(v, Goal::Portal, IndexOf(gate), PositionOf(*gate), "portal");
+    return true;
+}
 
-    // 6. Nothing to do until the portal opens: wait a few steps short of it.
+void AutoplayBot::WaitForPortal(const PlanView& v) {
+    // Nothing to do until the portal opens: wait a few steps short of it.
+    const Thing* closed = nullptr;
+    for (const Thing& t : things_)
+        if (t.kind == Kind::Portal && !Usable(t) && t.object) {
+            closed = &t;
+            break;
+        }
     if (closed) {
         const bb::Vector3 c = PositionOf(*closed);
-        if (Flat(me, c) > 3.5f) {
+        if (Flat(v.me, c) > kWaitForPortalBeyond) {
             const bb::Vector3 near =
-                c + bb::Normalized(bb::Vector3{me.x - c.x, 0.f, me.z - c.z}) * 3.f;
-            go(Goal::Wait, indexOf(closed), grid_.Walkable(near.x, near.z) ? near : c, "wait");
+                c +
+                bb::Normalized(bb::Vector3{v.me.x - c.x, 0.f, v.me.z - c.z}) * kWaitShortOfPortal;
+            GoTo(v, Goal::Wait, IndexOf(closed), grid_.Walkable(near.x, near.z) ? near : c, "wait");
             return;
         }
     }
     goal_ = Goal::Wait;
     standStill_ = true;
-    Trace("wait", me);
+    Trace("wait", v.me);
 }
 
 void AutoplayBot::Trace(const char* what, const bb::Vector3& me) {

@@ -12,6 +12,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 
+class GameManager;
+class GameTimer;
+class PlayerController;
+
 namespace bb {
 class Runtime;
 class Collider;
@@ -94,7 +98,41 @@ private:
     void Track(float frameTime);
     void BuildStatic();
     void BuildDanger(const Thing* hunted);
+    // What every goal of a plan looks at, gathered once at its start.
+    struct PlanView {
+        GameManager& gm;
+        PlayerController& pc;
+        bb::Vector3 me{0.f};
+        Goal previousGoal = Goal::None;
+        bb::GameObject* previousObject = nullptr;  // compared only, never followed
+        const Thing* threat = nullptr;             // the nearest hen about to catch the player
+        const Thing* nearestHen = nullptr;
+        const Thing* hunted = nullptr;  // the hen to go for with the pan in hand
+        bool pan = false;               // the frying pan is in hand
+        bool bold = false;              // going straight for the goal, hens or not
+        bool fleeing = false;           // a hen about to catch the player, nothing to meet her with
+        const GameTimer* timer = nullptr;
+        bool timed = false;  // the level runs against the clock
+        float speed = 0.f;   // the player's speed, for guesses of walking time
+    };
+
+    // Chooses the goal and the route to it: the first of the goals below that applies.
     void Plan();
+    PlanView LookAround(GameManager& gm, PlayerController& pc, Goal previousGoal,
+                        bb::GameObject* previousObject) const;
+    // Each goal returns whether it took the plan.
+    bool StayToUnload(const PlanView& v);    // stand in the coop while it unloads
+    bool StayHidden(const PlanView& v);      // stay in the bush while the hen is near
+    bool RunFromHen(const PlanView& v);      // into a bush she cannot reach first, or away
+    bool HuntHen(const PlanView& v);         // the pan in hand: knock her out
+    bool CollectNearest(const PlanView& v);  // eggs, coins, crates, chicks, power-ups
+    bool GoUnload(const PlanView& v);        // to the coop with a load
+    bool GoThroughPortal(const PlanView& v);
+    void WaitForPortal(const PlanView& v);  // a few steps short of the closed portal
+    // Units walked a thing is counted farther (or nearer) by for what it is worth.
+    float PickUpBias(const Thing& t) const;
+    void GoTo(const PlanView& v, Goal g, int thing, const bb::Vector3& point, const char* what);
+    int IndexOf(const Thing* t) const { return static_cast<int>(t - things_.data()); }
     void Steer();
     // Notices a goal that gets no nearer and makes the bot bold for a moment.
     void WatchProgress();
