@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/hierarchy_clone.h"
 #include "platform/core/log.h"
 #include "platform/routines/routine_scheduler.h"
 #include "platform/routines/timer_service.h"
@@ -468,63 +469,12 @@ GameObject* Runtime::Instantiate(const GameObject& original, Transform* parent) 
 GameObject* Runtime::Instantiate(const GameObject& original, const Vector3& position,
                                  const Quaternion& rotation, Transform* parent) {
     Scene& scene = parent ? *parent->gameObject()->scene() : scenes_.activeScene();
-    CloneContext ctx;
-    struct Pair {
-        const GameObject* from;
-        GameObject* to;
-    };
-    std::vector<Pair> pairs;
-    // Copy the hierarchy without running hooks.
-    std::function<GameObject*(const GameObject&, Transform*)> copy =
-        [&](const GameObject& src, Transform* under) -> GameObject* {
-        GameObject* dst = scene.CreateGameObject(src.name(), nullptr, false);
-        dst->tag_ = src.tag_;
-        dst->layer_ = src.layer_;
-        dst->activeSelf_ = src.activeSelf_;
-        if (under)
-            dst->transform()->SetParent(under, false);
-        Transform* st = src.transform();
-        Transform* dt = dst->transform();
-        dt->SetLocalPosition(st->localPosition());
-        dt->SetLocalRotation(st->localRotation());
-        dt->SetLocalScale(st->localScale());
-        ctx.map[&src] = dst;
-        ctx.map[st] = dt;
-        pairs.push_back({&src, dst});
-        for (const auto& c : src.components_) {
-            if (c->destroyed_ || dynamic_cast<const Transform*>(c.get()))
-                continue;
-            const ComponentCloner* cloner = ClonerOf(c->type_);
-            if (!cloner) {
-                Log::Error("Instantiate: '" + src.name() + "' has a component of a type that " +
-                           "cannot be copied (" + c->type_.name() + "); it is left out");
-                continue;
-            }
-            std::unique_ptr<Component> made = cloner->create();
-            Component* raw = made.get();
-            dst->Attach(std::move(made), c->type_, cloner->phases);
-            if (auto* sb = dynamic_cast<const Behaviour*>(c.get()))
-                if (auto* db = dynamic_cast<Behaviour*>(raw))
-                    db->enabled_ = sb->enabled_;
-            ctx.map[c.get()] = raw;
-        }
-        for (Transform* child : st->children())
-            if (!child->gameObject()->destroyed_)
-                copy(*child->gameObject(), dt);
-        return dst;
-    };
-    GameObject* root = copy(original, nullptr);
-    // Copy component fields now that every object of the copy exists (references remap).
-    for (const Pair& p : pairs) {
-        for (const auto& c : p.from->components_) {
-            auto it = ctx.map.find(c.get());
-            if (it == ctx.map.end() || dynamic_cast<const Transform*>(c.get()))
-                continue;
-            if (const ComponentCloner* cloner = ClonerOf(c->type_))
-                if (cloner->copy)
-                    cloner->copy(*c, *static_cast<Component*>(it->second), ctx);
-        }
-    }
+    // Copied on its own, then put under parent and placed at the world pose given.
+    GameObject* root =
+        CloneHierarchy(original, scene, nullptr, [](const GameObject& owner, const Component& c) {
+            Log::Error("Instantiate: '" + owner.name() + "' has a component of a type that " +
+                       "cannot be copied (" + c.type().name() + "); it is left out");
+        });
     if (parent)
         root->transform()->SetParent(parent, false);
     root->transform()->SetPosition(position);

@@ -1,6 +1,7 @@
 // Destroy, Ref, scenes, look-ups, instantiation.
 #include <gtest/gtest.h>
 
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/routines/timer_service.h"
 
@@ -16,6 +17,22 @@ struct Marker : Behaviour {
             ++*destroyed;
     }
 };
+
+// A component no cloner knows.
+struct Uncopyable : Component {};
+
+void RegisterMarkerCloner() {
+    Runtime::SetCloner(
+        typeid(Marker),
+        ComponentCloner{[] { return std::make_unique<Marker>(); },
+                        [](const Component& from, Component& to, const CloneContext& ctx) {
+                            auto& f = static_cast<const Marker&>(from);
+                            auto& t = static_cast<Marker&>(to);
+                            t.value = f.value;
+                            t.other = ctx.Remap(f.other);
+                        },
+                        PhasesOf<Marker>()});
+}
 
 class ObjectsTest : public ::testing::Test {
 protected:
@@ -122,16 +139,7 @@ TEST_F(ObjectsTest, FindByNamePathTagAndType) {
 }
 
 TEST_F(ObjectsTest, InstantiateCopiesHierarchyAndRemapsInternalReferences) {
-    Runtime::SetCloner(
-        typeid(Marker),
-        ComponentCloner{[] { return std::make_unique<Marker>(); },
-                        [](const Component& from, Component& to, const CloneContext& ctx) {
-                            auto& f = static_cast<const Marker&>(from);
-                            auto& t = static_cast<Marker&>(to);
-                            t.value = f.value;
-                            t.other = ctx.Remap(f.other);
-                        },
-                        PhasesOf<Marker>()});
+    RegisterMarkerCloner();
     Scene& s = ActiveScene();
     GameObject* outside = s.CreateGameObject("outside");
     GameObject* original = s.CreateGameObject("hen");
@@ -156,6 +164,30 @@ TEST_F(ObjectsTest, InstantiateCopiesHierarchyAndRemapsInternalReferences) {
     EXPECT_EQ(copyEye->GetComponent<Marker>()->other, outside) << "outside references stay";
     EXPECT_FLOAT_EQ(copyEye->transform()->position().x, 10.f);
     EXPECT_FLOAT_EQ(copyEye->transform()->position().y, 1.f);
+}
+
+TEST_F(ObjectsTest, InstantiateKeepsFlagsAndLeavesOutWhatCannotBeCopied) {
+    RegisterMarkerCloner();
+    Scene& s = ActiveScene();
+    GameObject* original = s.CreateGameObject("crate");
+    original->SetLayer(5);
+    original->AddComponent<Marker>()->SetEnabled(false);
+    original->AddComponent<Uncopyable>();
+    GameObject* lid = s.CreateGameObject("lid", original->transform());
+    lid->SetActive(false);
+    lid->AddComponent<Marker>();
+
+    LogCapture log;
+    GameObject* copy = rt.Instantiate(*original, {0, 0, 0}, Identity());
+    EXPECT_TRUE(log.Contains("'crate' has a component of a type that cannot be copied"));
+    EXPECT_EQ(copy->GetComponent<Uncopyable>(), nullptr) << "left out, the rest copied";
+    ASSERT_NE(copy->GetComponent<Marker>(), nullptr);
+    EXPECT_FALSE(copy->GetComponent<Marker>()->enabled()) << "a disabled behaviour stays off";
+    EXPECT_EQ(copy->layer(), 5);
+    GameObject* copyLid = copy->transform()->Find("lid")->gameObject();
+    EXPECT_FALSE(copyLid->activeSelf());
+    EXPECT_FALSE(copyLid->activeInHierarchy()) << "an inactive child is not woken by the copy";
+    EXPECT_TRUE(copy->activeInHierarchy());
 }
 
 }  // namespace
