@@ -18,6 +18,7 @@
 #include "platform/navigation/navigation_surface.h"
 #include "platform/reflect/type_registry.h"
 #include "platform/services/analytics.h"
+#include "platform/store/store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
@@ -91,6 +92,8 @@ void GameManager::Update() {
 }
 
 void GameManager::PlayerWin() {
+    // Stars, chicks, coins and progress land in the store together, or none of them does.
+    bb::StoreBatch batch;
     LevelSO* level = CurrentLevel();
     CountStars();
     Raise(OnGameWin);
@@ -165,6 +168,7 @@ void GameManager::CalculateFinalScore() {
 }
 
 void GameManager::PlayerLose() {
+    bb::StoreBatch batch;  // the payout and whatever the loss listeners store
     gameOver = true;
     if (LevelSO* level = CurrentLevel())
         totalEggsPicked = level->eggCount - totalEggsLeft;

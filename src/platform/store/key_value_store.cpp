@@ -166,6 +166,10 @@ public:
 
     int EraseAll() { return eraseAll_.RunOnce(); }
 
+    int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+    // SQLite rolls a transaction back by itself after some failures (a full disk, say).
+    bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
     int Checkpoint(bool& busy) {
         Statement stmt;
         int rc = stmt.Prepare(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -237,6 +241,21 @@ OpenOutcome KeyValueStore::Database::Setup(const std::string& path,
     if (appId != 0 && appId != kApplicationId) {
         error = fmt::format("the file belongs to another program (application id {})", appId);
         return OpenOutcome::Damaged;
+    }
+
+    // Every store file carries our mark from its creation, so an unmarked file that holds any
+    // table is another program's database (only a fresh, empty file is unmarked and ours).
+    if (appId == 0) {
+        rc = Query(db_, "SELECT name FROM sqlite_schema", 0, rows);
+        if (rc != SQLITE_OK)
+            return Fail(rc, "cannot read the file's tables", error);
+        if (!rows.empty()) {
+            error = fmt::format(
+                "the file is a database of another program (it is not marked as a store of "
+                "ours and holds {} \"{}\")",
+                rows.size() == 1 ? "the table" : "tables such as", rows.front());
+            return OpenOutcome::Damaged;
+        }
     }
 
     std::vector<std::string> columns;
@@ -511,12 +530,63 @@ void KeyValueStore::Persist(std::string_view action, std::string_view key,
                             const std::function<int(Database&)>& write) {
     if (!db_)
         return;
+    if (batchOpen_ && batchFailed_)
+        return;  // the batch is undone in the file anyway
     if (write(*db_) != SQLITE_OK) {
         // The change stays in memory, so this run still sees it; only the file misses it.
         Log::Error(fmt::format("store: could not {}{}{}{} in {}: {}", action,
                                key.empty() ? "" : " key \"", key, key.empty() ? "" : "\"", path_,
                                db_->Error()));
+        if (batchOpen_)
+            batchFailed_ = true;
     }
+    if (writeHook_)
+        writeHook_(key);
+}
+
+void KeyValueStore::BeginBatch() {
+    std::lock_guard lock(mutex_);
+    if (batchDepth_++ > 0 || !db_)
+        return;
+    batchFailed_ = false;
+    batchOpen_ = db_->Exec("BEGIN IMMEDIATE") == SQLITE_OK;
+    if (!batchOpen_) {
+        Log::Error(
+            fmt::format("store: could not start a group of writes in {}: {}; its writes "
+                        "are saved one by one",
+                        path_, db_->Error()));
+    }
+}
+
+void KeyValueStore::EndBatch() {
+    std::lock_guard lock(mutex_);
+    if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchOpen_)
+        return;
+    batchOpen_ = false;
+    if (db_ && !batchFailed_ && db_->Exec("COMMIT") == SQLITE_OK)
+        return;
+    if (db_) {
+        if (!batchFailed_)
+            Log::Error(fmt::format("store: could not save a group of writes in {}: {}", path_,
+                                   db_->Error()));
+        if (db_->InTransaction())
+            db_->Exec("ROLLBACK");
+        Log::Error(
+            fmt::format("store: none of the group's writes were saved in {}; this run "
+                        "keeps them in memory",
+                        path_));
+    }
+    batchFailed_ = false;
+}
+
+bool KeyValueStore::InBatch() const {
+    std::lock_guard lock(mutex_);
+    return batchDepth_ > 0;
+}
+
+void KeyValueStore::SetWriteHookForTests(std::function<void(std::string_view key)> hook) {
+    std::lock_guard lock(mutex_);
+    writeHook_ = std::move(hook);
 }
 
 }  // namespace bb

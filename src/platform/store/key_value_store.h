@@ -24,9 +24,11 @@ const char* StoreTypeName(const StoreValue& value);
 
 // A flat map from string keys to an int, a float or a string. Every write reaches the database
 // file before the call returns, so a process killed right after it keeps it; reads come from a
-// copy in memory. The store never throws and never crashes on a bad file: a damaged database is
-// moved aside and replaced by an empty one, and when no file can be used at all the store keeps
-// its values in memory for the rest of the run. Each such event is logged as an error.
+// copy in memory. Writes made while a batch is open (BeginBatch … EndBatch, or a StoreBatch)
+// reach the file together when the outermost batch ends, or not at all. The store never throws and
+// never crashes on a bad file: a damaged database is moved aside and replaced by an empty one, and
+// when no file can be used at all the store keeps its values in memory for the rest of the run.
+// Each such event is logged as an error.
 class KeyValueStore {
 public:
     // The store kept in the database file at `path`, creating the file and its folders when
@@ -57,6 +59,17 @@ public:
     // also outlive a power cut.
     void Flush();
 
+    // Opens a batch: the writes until the matching EndBatch land in the file in one transaction.
+    // Batches nest; only the outermost one commits. A write that fails inside a batch (a full
+    // disk, say) undoes the whole batch in the file; memory keeps every value for this run.
+    void BeginBatch();
+    void EndBatch();
+    bool InBatch() const;
+
+    // Fault injection for tests: called after every write has been handed to the database (in
+    // or outside a batch), with the key written ("" for DeleteAll).
+    void SetWriteHookForTests(std::function<void(std::string_view key)> hook);
+
     // Every key with its value, sorted by key (byte order).
     std::vector<StoreEntry> Entries() const;
 
@@ -76,6 +89,10 @@ private:
     void KeepInMemory(std::string_view reason);
 
     mutable std::mutex mutex_;
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;    // a transaction is open on the file for the current batch
+    bool batchFailed_ = false;  // a write of the current batch did not reach the file
+    std::function<void(std::string_view)> writeHook_;
     std::map<std::string, StoreValue, std::less<>> values_;
     std::unique_ptr<Database> db_;
     std::string path_;

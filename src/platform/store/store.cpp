@@ -37,6 +37,16 @@ void Store::Use(KeyValueStore* store) {
     current.store(store);
 }
 
+StoreBatch::StoreBatch() : StoreBatch(Store::Current()) {}
+
+StoreBatch::StoreBatch(KeyValueStore& store) : store_(store) {
+    store_.BeginBatch();
+}
+
+StoreBatch::~StoreBatch() {
+    store_.EndBatch();
+}
+
 ScopedStore::ScopedStore() : store_(KeyValueStore::OpenInMemory()), previous_(current.load()) {
     Store::Use(store_.get());
 }

@@ -18,6 +18,23 @@ public:
     static void Use(KeyValueStore* store);
 };
 
+// Groups the writes of one game operation (a win, a loss payout, a purchase, a reset): while it
+// lives, the store's writes are held in one transaction that commits when it goes out of scope,
+// so a process killed in between leaves the file before the whole operation, never half-way.
+// Batches nest (the outermost commits); reads see every write at once, as without a batch.
+class StoreBatch {
+public:
+    // A batch on the current store.
+    StoreBatch();
+    explicit StoreBatch(KeyValueStore& store);
+    ~StoreBatch();
+    StoreBatch(const StoreBatch&) = delete;
+    StoreBatch& operator=(const StoreBatch&) = delete;
+
+private:
+    KeyValueStore& store_;
+};
+
 // Makes a fresh in-memory store current while it lives, then restores the previous one.
 class ScopedStore {
 public:

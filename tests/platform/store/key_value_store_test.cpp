@@ -131,6 +131,63 @@ TEST_F(StoreFileTest, ProcessKilledRightAfterAWriteLosesNothing) {
     EXPECT_EQ(store->GetInt("currency"), 99);
 }
 
+// A child process opens the store at `path`, runs `work` on it and is killed right after the
+// store's `killAt`-th write (1-based). Returns false when `work` finished with fewer writes.
+template <typename Work>
+bool KilledAfterWrite(const std::string& path, int killAt, Work work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        auto store = KeyValueStore::OpenFile(path);
+        int writes = 0;
+        store->SetWriteHookForTests([&](std::string_view) {
+            if (++writes == killAt)
+                kill(getpid(), SIGKILL);
+        });
+        work(*store);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(StoreFileTest, ABatchLandsWholeOrNotAtAllAndSingleWritesStayDurable) {
+    const auto work = [](KeyValueStore& store) {
+        store.SetInt("single", 1);
+        {
+            StoreBatch batch(store);
+            store.SetInt("Stars 0", 3);
+            {
+                StoreBatch inner(store);  // nested: joins the outer batch
+                store.SetInt("currency", 16);
+            }
+            store.DeleteKey("old");
+            store.SetInt("CurrentLevelID", 1);
+            EXPECT_EQ(store.GetInt("currency"), 16) << "reads see the batch's writes at once";
+        }
+        store.SetInt("after", 1);
+    };
+    KeyValueStore::OpenFile(path_)->SetInt("old", 7);
+    const std::string seed = ReadBytes(path_);
+    const std::string seedWal = ReadBytes(path_ + "-wal");
+    // Writes: 1 single, 2-5 the batch, 6 after.
+    for (int killAt = 1; killAt <= 6; ++killAt) {
+        SCOPED_TRACE(killAt);
+        WriteBytes(path_, seed);
+        WriteBytes(path_ + "-wal", seedWal);
+        fs::remove(path_ + "-shm");
+        ASSERT_TRUE(KilledAfterWrite(path_, killAt, work));
+        auto store = KeyValueStore::OpenFile(path_);
+        EXPECT_EQ(store->GetInt("single"), 1);
+        const bool whole = killAt == 6;  // killed after the batch's end
+        EXPECT_EQ(store->GetInt("Stars 0"), whole ? 3 : 0);
+        EXPECT_EQ(store->GetInt("currency"), whole ? 16 : 0);
+        EXPECT_EQ(store->GetInt("CurrentLevelID"), whole ? 1 : 0);
+        EXPECT_EQ(store->HasKey("old"), !whole);
+        EXPECT_EQ(store->HasKey("after"), killAt == 6);
+    }
+}
+
 // Makes a database file at `path` with `sql` run in it.
 void MakeDatabase(const std::string& path, const char* sql) {
     sqlite3* db = nullptr;
@@ -176,6 +233,12 @@ TEST_F(StoreFileTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         {"another program's database",
          [](const std::string& path) {
              MakeDatabase(path, "PRAGMA application_id=1234; CREATE TABLE t(x);");
+         }},
+        {"unmarked database of another program",
+         [](const std::string& path) {
+             MakeDatabase(path,
+                          "CREATE TABLE contacts(name TEXT); INSERT INTO contacts "
+                          "VALUES('hen');");
          }},
         {"folder in the file's place", [](const std::string& path) { fs::create_directory(path); }},
     };
