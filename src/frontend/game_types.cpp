@@ -1,6 +1,12 @@
 #include "frontend/game_types.h"
 
+#include "frontend/event_helpers.h"
+#include "frontend/main_menu.h"
+#include "frontend/scene_flow.h"
+#include "frontend/text_event_invoker.h"
+#include "frontend/transform_animation.h"
 #include "frontend/trigger_event.h"
+#include "frontend/ui_followers.h"
 
 #include "creatures/chase_player.h"
 #include "creatures/chick_ai.h"
@@ -68,6 +74,12 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterMatchWidth(r);
     RegisterViewHelpers(r);
     RegisterTriggerEvent(r);
+    RegisterSceneFlow(r);
+    RegisterMainMenu(r);
+    RegisterTextEventInvoker(r);
+    RegisterEventHelpers(r);
+    RegisterTransformAnimations(r);
+    RegisterUiFollowers(r);
     RegisterModelPoser(r);
     RegisterChickAI(r);
     RegisterSpikeController(r);

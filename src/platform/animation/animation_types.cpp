@@ -1,5 +1,6 @@
 #include "platform/animation/animation_types.h"
 
+#include "platform/animation/animation_curve.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/animator_controller.h"
 #include "platform/animation/particle_effect.h"
@@ -25,6 +26,9 @@ void RegisterAnimationTypes(TypeRegistry& r) {
         .Entry("Int", AnimationEventArgument::Int)
         .Entry("Float", AnimationEventArgument::Float)
         .Entry("String", AnimationEventArgument::String);
+
+    r.Record<Keyframe>("Keyframe").Field("time", &Keyframe::time).Field("value", &Keyframe::value);
+    r.Record<AnimationCurve>("AnimationCurve").Field("keys", &AnimationCurve::keys);
 
     r.Record<AnimatorParameter>("AnimatorParameter")
         .Field("name", &AnimatorParameter::name)

@@ -13,6 +13,7 @@
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_material.h"
 
 namespace bb {
 
@@ -50,6 +51,14 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("size", &Sprite::size)
         .Field("pivot", &Sprite::pivot);
 
+    r.Record<UiMaterialFloat>("UiMaterialFloat")
+        .Field("name", &UiMaterialFloat::name)
+        .Field("value", &UiMaterialFloat::value);
+    r.Class<UiMaterial, DataAsset>("UiMaterial")
+        .Field("shader", &UiMaterial::shader)
+        .Field("color", &UiMaterial::color)
+        .Field("floats", &UiMaterial::floats);
+
     r.Class<Canvas, Behaviour>("Canvas")
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
@@ -68,7 +77,8 @@ void RegisterUiTypes(TypeRegistry& r) {
     r.Class<Graphic, Behaviour>("Graphic")
         .Abstract()
         .Field("color", &Graphic::color)
-        .Field("raycastTarget", &Graphic::raycastTarget);
+        .Field("raycastTarget", &Graphic::raycastTarget)
+        .Field("material", &Graphic::material);
     r.Class<Text, Graphic>("Text")
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)

@@ -1,0 +1,98 @@
+// Main menu and options: season paging, quit and reset, mute, volumes, the sliding switch and
+// the settings panel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/object.h"
+
+class CurrencySO;
+class GameEvent;
+
+namespace bb {
+class AudioMixer;
+class Button;
+class Slider;
+class TypeRegistry;
+}  // namespace bb
+
+// The season panels paged with Next and Previous, the quit confirmation and the full reset.
+class MainMenu : public bb::Behaviour {
+public:
+    std::string levelToLoad = "MainLevel";
+    bb::Ref<bb::GameObject> quitMenu;
+    CurrencySO* playerCoins = nullptr;
+    bb::Ref<bb::Button> Nextbutton;
+    bb::Ref<bb::Button> PrevButton;
+    int index = 0;
+    std::vector<bb::Ref<bb::GameObject>> seasonPanels;
+
+    void Awake() override;
+    void Next();
+    void Prev();
+    // Shows the panel at `index` and offers Next on the first panel, Previous on the last.
+    void UpdateUI();
+    void QuitMenu();
+    void CloseQuitMenu();
+    void QuitGame();
+    // Erases every stored key: progress, coins, stars and settings.
+    void Reset();
+    void PlayGame() {}
+};
+
+// Mute (the global audio pause, remembered under "muted"), the mixer's "Volume", scene loads.
+class OptionsMenu : public bb::Behaviour {
+public:
+    bb::AudioMixer* audioMixer = nullptr;
+    GameEvent* OnMute = nullptr;    // raised while sound is on: offer the mute button
+    GameEvent* OnUnMute = nullptr;  // raised while muted: offer the unmute button
+    bool muted = false;
+
+    void Start() override;
+    void SetVolume(float volume);
+    void OnButtonPress();
+    void Load();
+    void Save();
+    void UpdateButtons();
+    void LoadLevel(const std::string& levelToLoad);
+    void QuitGame();
+};
+
+// The master-volume slider, remembered under "musicVolume".
+class VolumeManager : public bb::Behaviour {
+public:
+    bb::Ref<bb::Slider> volumeSlider;
+
+    void Start() override;
+    void ChangeVolume();
+    void Load();
+    void Save();
+};
+
+// A two-position switch: each press slides the knob to the mirror of its local x in 0.2 s.
+class ToogleButton : public bb::Behaviour {
+public:
+    int switchState = 1;  // side of the knob's target: 1 right, −1 left, 0 centre
+    bb::Ref<bb::GameObject> switchBtn;
+    bool isOn = false;
+
+    static constexpr float kSlideTime = 0.2f;
+
+    void Start() override;
+    void OnSwitchButtonClicked();
+    void SaveMethod();
+};
+
+// Opens and closes the settings panel.
+class Settings : public bb::Behaviour {
+public:
+    bb::Ref<bb::GameObject> Panel;
+
+    void OpenPanel();
+    void ClosePanel();
+};
+
+void RegisterMainMenu(bb::TypeRegistry& registry);

@@ -1,0 +1,25 @@
+#include "platform/animation/animation_curve.h"
+
+#include <cstddef>
+
+namespace bb {
+
+float AnimationCurve::Evaluate(float time) const {
+    if (keys.empty())
+        return 0.f;
+    if (time <= keys.front().time)
+        return keys.front().value;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const Keyframe& a = keys[i - 1];
+        const Keyframe& b = keys[i];
+        if (time > b.time)
+            continue;
+        const float span = b.time - a.time;
+        if (span <= 0.f)
+            return b.value;
+        return a.value + (b.value - a.value) * ((time - a.time) / span);
+    }
+    return keys.back().value;
+}
+
+}  // namespace bb
