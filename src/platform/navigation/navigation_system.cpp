@@ -137,6 +137,9 @@ struct NavigationSystem::Impl {
     int placed = 0;
     bool capacityWarned = false;
     mutable std::vector<float> straight;  // scratch for path lengths
+    // Scratch of CalculatePath, kept between calls (creatures plan paths every frame).
+    mutable std::vector<dtPolyRef> pathPolys;
+    mutable std::vector<float> pathCorners;
 
     void Drop() {
         for (NavAgent* a : agents) a->crowdIndex_ = -1;
@@ -413,8 +416,9 @@ void NavigationSystem::Frame(float deltaTime) {
             m.crowd->updateAgentParameters(a->crowdIndex_, &want);
     }
 
-    // Step the crowd (nothing moves while game time stands still).
-    if (deltaTime <= 0.f)
+    // Step the crowd (nothing moves while game time stands still). An empty crowd is not
+    // stepped: its step walks every slot of its capacity.
+    if (deltaTime <= 0.f || m.placed == 0)
         return;
     m.crowd->update(deltaTime, nullptr);
 
@@ -561,7 +565,8 @@ NavPath NavigationSystem::CalculatePath(const Vector3& from, const Vector3& to) 
     dtPolyRef endRef = m.Nearest(to, end);
     if (!startRef || !endRef)
         return path;
-    std::vector<dtPolyRef> polys(kMaxPathPolys);
+    std::vector<dtPolyRef>& polys = m.pathPolys;
+    polys.resize(kMaxPathPolys);
     int count = 0;
     if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, polys.data(),
                                          &count, kMaxPathPolys)) ||
@@ -573,10 +578,12 @@ NavPath NavigationSystem::CalculatePath(const Vector3& from, const Vector3& to) 
         m.query->closestPointOnPoly(polys[count - 1], end, closest, nullptr);
         std::copy(closest, closest + 3, end);
     }
-    std::vector<float> corners(static_cast<size_t>(count + 2) * 3);
+    std::vector<float>& corners = m.pathCorners;
+    corners.resize(static_cast<size_t>(count + 2) * 3);
     int n = 0;
     m.query->findStraightPath(start, end, polys.data(), count, corners.data(), nullptr, nullptr, &n,
                               count + 2);
+    path.corners.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) path.corners.push_back(ToVec(&corners[i * 3]));
     return path;
 }

@@ -59,6 +59,8 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object: static volumes and triggers
     std::size_t index = 0;                      // position in Impl::colliders and watches
+    std::size_t layerSlot = kNoSlot;            // position in Impl::layerMembers[layer]
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
 };
 
 struct BodyEntry {
@@ -70,12 +72,13 @@ struct BodyEntry {
     int layer = 0;
     bool dirty = true;        // the Bullet body must be rebuilt (shape, kind or mass changed)
     bool partsMoved = false;  // a part moved relative to the body
-    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCompoundShape> compound;  // null when the body is its one collider's shape
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderEntry*> parts;     // solid colliders; index = child index (null = gone)
     std::vector<ColliderEntry*> triggers;  // trigger colliders that follow the body
     bool moveRequested = false;
     bool rotateRequested = false;
+    bool slideRequested = false;  // the move asked for is swept even for a kinematic body
     Vector3 moveTarget{0.f};
     Quaternion rotateTarget{1.f, 0.f, 0.f, 0.f};
     bool movedThisStep = false;  // a kinematic move to write back
@@ -164,6 +167,9 @@ struct PhysicsWorld::Impl {
     bool filtersDirty = false;  // the layer matrix changed
     bool homesDirty = false;    // a body came or went: colliders may move to another body
     std::uint32_t layerMasks[32];
+    // The colliders in the Bullet world by layer, so that a query for a sparse layer (the one
+    // player among a field of creatures) looks at those alone.
+    std::vector<physics_detail::ColliderEntry*> layerMembers[32];
 
     std::vector<physics_detail::Contact> touching;  // pairs touching after the last step
     std::vector<physics_detail::Contact> scratch;   // this step's contacts
@@ -177,6 +183,8 @@ struct PhysicsWorld::Impl {
     physics_detail::BodyEntry* AddBody(Rigidbody& rb);
     void RemoveBody(physics_detail::BodyEntry* b);
     void Detach(physics_detail::ColliderEntry* e);  // out of the Bullet world and off its body
+    void JoinLayer(physics_detail::ColliderEntry* e);
+    void LeaveLayer(physics_detail::ColliderEntry* e);
 
     // Keeping Bullet in line with the scene.
     void Flush();  // rebuilds whatever is dirty

@@ -12,34 +12,97 @@ using namespace physics_detail;
 
 namespace {
 
-// Colliders touching a probe shape; exact touching counts.
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const PhysicsWorld::Impl& impl, const btCollisionObject* probe, LayerMask mask,
-                    bool includeTriggers)
-        : impl(impl), probe(probe), mask(mask), includeTriggers(includeTriggers) {}
+// Whether a sphere touches a collider's shape at the given pose; exact touching counts. Colliders
+// are built from boxes, spheres and capsules only (the box's margin lies inside it, and the
+// sphere's and capsule's are their radius, so these are the shapes' true surfaces).
+bool SphereTouches(const btCollisionShape& shape, const btTransform& pose, const btVector3& center,
+                   btScalar radius) {
+    // Distances are compared with a hair of slack, as the contact test that this replaces did.
+    constexpr btScalar kSlack = 1e-5f;
+    const btVector3 local = pose.invXform(center);
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            btScalar reach = radius + static_cast<const btSphereShape&>(shape).getRadius() + kSlack;
+            return local.length2() <= reach * reach;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            btVector3 nearest = local;
+            nearest.setMax(-half);
+            nearest.setMin(half);
+            btScalar reach = radius + kSlack;
+            return (local - nearest).length2() <= reach * reach;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const int axis = capsule.getUpAxis();
+            const btScalar h = capsule.getHalfHeight();
+            btVector3 nearest(0.f, 0.f, 0.f);
+            nearest[axis] = std::clamp(local[axis], -h, h);
+            btScalar reach = radius + capsule.getRadius() + kSlack;
+            return (local - nearest).length2() <= reach * reach;
+        }
+        default:
+            return false;
+    }
+}
 
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+// Colliders touching a sphere, tested one by one against the candidates the broadphase (or a
+// layer's member list) gives.
+struct SphereProbe : btBroadphaseAabbCallback {
+    SphereProbe(const Vector3& center, float radius, LayerMask mask, bool includeTriggers,
+                bool firstOnly)
+        : center(ToBt(center)),
+          radius(radius),
+          mask(mask),
+          includeTriggers(includeTriggers),
+          firstOnly(firstOnly) {}
 
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-        if (cp.getDistance() > 0.f)
-            return 0.f;
-        bool probeFirst = w0->getCollisionObject() == probe;
-        const btCollisionObject* other =
-            probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-        ColliderEntry* e = impl.Resolve(other, probeFirst ? i1 : i0);
-        if (!e || !mask.Contains(e->layer) || (e->trigger && !includeTriggers))
-            return 0.f;
-        found.push_back(e);
-        return 0.f;
+    // A collider's pose in the world as Bullet has it, or false when it is not in.
+    static bool PoseOf(const ColliderEntry& e, btTransform& pose) {
+        if (e.object) {
+            pose = e.object->getWorldTransform();
+            return true;
+        }
+        if (!e.body || !e.body->body || e.part < 0)
+            return false;
+        pose = e.body->body->getWorldTransform() * e.offset;
+        return true;
     }
 
-    const PhysicsWorld::Impl& impl;
-    const btCollisionObject* probe;
+    void Test(ColliderEntry* e) {
+        if (!mask.Contains(e->layer) || (e->trigger && !includeTriggers) || !e->shape)
+            return;
+        btTransform pose;
+        if (PoseOf(*e, pose) && SphereTouches(*e->shape, pose, center, radius))
+            found.push_back(e);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (firstOnly && !found.empty())
+            return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() & kBodyObject) {
+            for (ColliderEntry* p : static_cast<BodyEntry*>(o->getUserPointer())->parts)
+                if (p)
+                    Test(p);
+        } else if (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask.bits) {
+            // A volume of its own is in the broadphase under its collider's layer.
+            Test(static_cast<ColliderEntry*>(o->getUserPointer()));
+        }
+        return !(firstOnly && !found.empty());
+    }
+
+    btVector3 center;
+    btScalar radius;
     LayerMask mask;
     bool includeTriggers;
+    bool firstOnly;
     std::vector<ColliderEntry*> found;
 };
+
+// A layer list this short is looked through instead of the broadphase.
+constexpr std::size_t kShortLayer = 32;
 
 // The nearest collider along a ray; equal distances go to the collider created first.
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -47,7 +110,14 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
                 bool includeTriggers)
         : impl(impl), origin(origin), mask(mask), includeTriggers(includeTriggers) {}
 
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    // Volumes of their own are filtered before Bullet tests the ray against them.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() & kBodyObject)
+            return true;
+        auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+        return mask.Contains(e->layer) && (!e->trigger || includeTriggers);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
@@ -86,6 +156,39 @@ constexpr float kLongestRay = 1e5f;
 
 }  // namespace
 
+namespace {
+
+// The colliders that touch the sphere, in creation order (only the first found with firstOnly).
+std::vector<ColliderEntry*> SphereHits(PhysicsWorld::Impl& impl, const Vector3& center,
+                                       float radius, LayerMask mask, bool includeTriggers,
+                                       bool firstOnly) {
+    SphereProbe probe(center, std::max(radius, 1e-6f), mask, includeTriggers, firstOnly);
+    std::size_t listed = 0;
+    for (int layer = 0; layer < 32 && listed <= kShortLayer; ++layer)
+        if (mask.Contains(layer))
+            listed += impl.layerMembers[layer].size();
+    if (listed <= kShortLayer) {
+        for (int layer = 0; layer < 32; ++layer) {
+            if (!mask.Contains(layer))
+                continue;
+            for (ColliderEntry* e : impl.layerMembers[layer]) {
+                probe.Test(e);
+                if (firstOnly && !probe.found.empty())
+                    return probe.found;
+            }
+        }
+    } else {
+        const btVector3 reach(probe.radius, probe.radius, probe.radius);
+        impl.broadphase.aabbTest(probe.center - reach, probe.center + reach, probe);
+    }
+    std::sort(probe.found.begin(), probe.found.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
+    probe.found.erase(std::unique(probe.found.begin(), probe.found.end()), probe.found.end());
+    return probe.found;
+}
+
+}  // namespace
+
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
                                                    LayerMask mask, bool includeTriggers) {
     std::vector<Collider*> out;
@@ -93,24 +196,20 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
         return out;
     AdoptWaiting();
     impl_->Flush();
-    btSphereShape sphere(std::max(radius, 1e-6f));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapCallback callback(*impl_, &probe, mask, includeTriggers);
-    impl_->world.contactTest(&probe, callback);
-    std::sort(callback.found.begin(), callback.found.end(),
-              [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
-    callback.found.erase(std::unique(callback.found.begin(), callback.found.end()),
-                         callback.found.end());
-    out.reserve(callback.found.size());
-    for (ColliderEntry* e : callback.found) out.push_back(e->collider);
+    std::vector<ColliderEntry*> hits =
+        SphereHits(*impl_, center, radius, mask, includeTriggers, false);
+    out.reserve(hits.size());
+    for (ColliderEntry* e : hits) out.push_back(e->collider);
     return out;
 }
 
 bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, LayerMask mask,
                                bool includeTriggers) {
-    return !OverlapSphere(center, radius, mask, includeTriggers).empty();
+    if (!(radius >= 0.f) || mask.bits == 0)
+        return false;
+    AdoptWaiting();
+    impl_->Flush();
+    return !SphereHits(*impl_, center, radius, mask, includeTriggers, true).empty();
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

@@ -215,7 +215,24 @@ ColliderEntry* PhysicsWorld::Impl::AddCollider(Collider& c) {
     return raw;
 }
 
+void PhysicsWorld::Impl::JoinLayer(ColliderEntry* e) {
+    auto& members = layerMembers[e->layer];
+    e->layerSlot = members.size();
+    members.push_back(e);
+}
+
+void PhysicsWorld::Impl::LeaveLayer(ColliderEntry* e) {
+    if (e->layerSlot == ColliderEntry::kNoSlot)
+        return;
+    auto& members = layerMembers[e->layer];
+    members[e->layerSlot] = members.back();
+    members[e->layerSlot]->layerSlot = e->layerSlot;
+    members.pop_back();
+    e->layerSlot = ColliderEntry::kNoSlot;
+}
+
 void PhysicsWorld::Impl::Detach(ColliderEntry* e) {
+    LeaveLayer(e);
     if (e->object) {
         world.removeCollisionObject(e->object.get());
         e->object.reset();
@@ -364,6 +381,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderEntry* e) {
             e->part = static_cast<int>(home->parts.size());
             home->parts.push_back(e);
             home->dirty = true;
+            JoinLayer(e);
             return;
         }
         home->triggers.push_back(e);
@@ -392,6 +410,7 @@ void PhysicsWorld::Impl::RebuildCollider(ColliderEntry* e) {
     object->setUserIndex(flags);
     world.addCollisionObject(object.get(), GroupOf(e->layer), MaskOf(e->layer));
     e->object = std::move(object);
+    JoinLayer(e);
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyEntry* b) {
@@ -404,12 +423,12 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry* b) {
         b->body.reset();
     }
     b->parts.erase(std::remove(b->parts.begin(), b->parts.end(), nullptr), b->parts.end());
-    b->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b->parts.size()));
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b->parts.size()));
     float thinnest = 1e30f;
     for (std::size_t i = 0; i < b->parts.size(); ++i) {
         ColliderEntry* p = b->parts[i];
         p->part = static_cast<int>(i);
-        b->compound->addChildShape(p->offset, p->shape.get());
+        compound->addChildShape(p->offset, p->shape.get());
         btVector3 lo, hi;
         p->shape->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 size = hi - lo;
@@ -423,9 +442,18 @@ void PhysicsWorld::Impl::RebuildBody(BodyEntry* b) {
         if (b->parts.empty())
             inertia = btVector3(1.f, 1.f, 1.f) * (mass / 6.f);
         else
-            b->compound->calculateLocalInertia(mass, inertia);
+            compound->calculateLocalInertia(mass, inertia);
     }
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->compound.get(), inertia);
+    // One collider centred on the body is the body's shape itself: pairs with it then need no
+    // compound algorithm, child algorithm and manifold of their own. The inertia stays the
+    // compound's, so the body turns as it always did.
+    btCollisionShape* shape = compound.get();
+    b->compound.reset();
+    if (b->parts.size() == 1 && SamePose(b->parts[0]->offset, btTransform::getIdentity()))
+        shape = b->parts[0]->shape.get();
+    else
+        b->compound = std::move(compound);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = PoseOf(*b->transform);
     b->body = std::make_unique<btRigidBody>(info);
     btRigidBody& body = *b->body;
@@ -535,6 +563,11 @@ void PhysicsWorld::Impl::SyncPoses() {
         b->partsMoved = false;
         if (b->dirty || !b->body)
             continue;
+        if (!b->compound) {
+            b->dirty = true;  // its one collider moved off centre: it needs a compound now
+            anyDirty = true;
+            continue;
+        }
         for (std::size_t i = 0; i < b->parts.size(); ++i)
             if (b->parts[i])
                 b->compound->updateChildTransform(static_cast<int>(i), b->parts[i]->offset, false);
@@ -563,8 +596,14 @@ void PhysicsWorld::Impl::ApplyMoves(float dt) {
             target.setRotation(ToBt(b->rotateTarget));
         if (b->moveRequested)
             target.setOrigin(ToBt(b->moveTarget));
-        b->moveRequested = b->rotateRequested = false;
-        if (kinematic) {
+        const bool slide = b->slideRequested && b->moveRequested;
+        b->moveRequested = b->rotateRequested = b->slideRequested = false;
+        if (kinematic && slide) {
+            // Swept like a dynamic body's move; Bullet still derives the pushing velocity.
+            btTransform start(target.getBasis(), current.getOrigin());
+            target.setOrigin(Sweep(b, start, target.getOrigin()));
+            body.setWorldTransform(target);
+        } else if (kinematic) {
             // Bullet derives the velocity that pushes dynamic bodies from this move.
             body.setWorldTransform(target);
         } else {
@@ -804,7 +843,11 @@ bool PhysicsWorld::Impl::StillTouching(const Contact& c) {
     btCollisionObject* ob = b ? ObjectOf(b) : nullptr;
     if (!oa || !ob || oa == ob)
         return false;
-    PairDistance distance(oa, a->object ? -1 : a->part, ob, b->object ? -1 : b->part);
+    // Parts are told apart by their child index; a body of one plain shape reports none.
+    auto part = [](const ColliderEntry* e) {
+        return e->object || !e->body->compound ? -1 : e->part;
+    };
+    PairDistance distance(oa, part(a), ob, part(b));
     distance.m_closestDistanceThreshold = kSolidContactLasts;
     world.contactPairTest(oa, ob, distance);
     return distance.nearest <= kSolidContactLasts;

@@ -122,6 +122,17 @@ void Rigidbody::MovePosition(const Vector3& target) {
         return;
     }
     entry_->moveRequested = true;
+    entry_->slideRequested = false;
+    entry_->moveTarget = target;
+}
+
+void Rigidbody::MoveAndSlide(const Vector3& target) {
+    if (!entry_) {
+        transform()->SetPosition(target);
+        return;
+    }
+    entry_->moveRequested = true;
+    entry_->slideRequested = true;
     entry_->moveTarget = target;
 }
 

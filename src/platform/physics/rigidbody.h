@@ -64,6 +64,11 @@ public:
     // static or kinematic collider is in the way; a kinematic body goes straight there and
     // pushes dynamic bodies aside. Without a physics world the transform is moved at once.
     void MovePosition(const Vector3& target);
+    // Moves the body towards target in the next physics step, stopped by the static colliders
+    // and kinematic bodies in the way and sliding along them (up to two turns), as a walking
+    // character would; nothing else moves it (no gravity). For a dynamic body this is
+    // MovePosition. A kinematic body still pushes dynamic bodies aside.
+    void MoveAndSlide(const Vector3& target);
     void MoveRotation(const Quaternion& target);
 
     // Whether the body is in a physics world right now.

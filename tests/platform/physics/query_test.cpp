@@ -147,3 +147,95 @@ TEST_F(PhysicsTest, QueriesSeeCollidersAddedSinceTheLastStep) {
 
 }  // namespace
 }  // namespace bb::testing
+
+namespace bb::testing {
+namespace {
+
+// The same probes against colliders of every kind (rotated box, sideways capsule, one-sphere
+// kinematic body, a dynamic body's off-centre part), asked once with the target's layer alone
+// (a short list, looked through) and once among a crowd of fillers (through the broadphase).
+class ProbeKinds : public PhysicsTest {
+protected:
+    void SetUp() override {
+        GameObject* slab = Make("Slab", {10.f, 1.f, 0.f});
+        slab->SetLayer(1);
+        slab->transform()->SetEulerAngles({0.f, 45.f, 0.f});
+        Box(slab, {4.f, 2.f, 0.5f});
+        GameObject* log = Make("Log", {0.f, 1.f, 10.f});
+        log->SetLayer(2);
+        auto* capsule = log->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.5f);
+        capsule->SetHeight(4.f);
+        capsule->SetDirection(0);
+        GameObject* chick = Make("Chick", {-10.f, 1.f, 0.f});
+        chick->SetLayer(3);
+        Sphere(chick, 0.3f);
+        Body(chick, BodyKind::Kinematic);
+        GameObject* cart = Make("Cart", {0.f, 1.f, -10.f});
+        Body(cart, BodyKind::Dynamic);
+        GameObject* arm = ActiveScene().CreateGameObject("Arm", cart->transform());
+        arm->SetLayer(4);
+        arm->transform()->SetLocalPosition({2.f, 0.f, 0.f});
+        Sphere(arm, 0.5f);
+        // Forty fillers far off on layer 5 make every query of all layers a broadphase one.
+        for (int i = 0; i < 40; ++i)
+            Sphere(Make("Filler", {100.f + 2.f * i, 0.f, 100.f}), 0.5f)->gameObject()->SetLayer(5);
+        Step();
+    }
+};
+
+TEST_F(ProbeKinds, ShortLayerListsAndTheBroadphaseAgree) {
+    struct Probe {
+        const char* what;
+        Vector3 center;
+        float radius;
+        int layer;
+        bool touches;
+    };
+    // The slab turned 45° about y: its long side runs along (1, 0, -1), 0.25 thick across it.
+    const float d = 0.7071f;
+    const Probe probes[] = {
+        {"along the slab's long side", {10.f + 1.9f * d, 1.f, -1.9f * d}, 0.05f, 1, true},
+        {"past the slab's end", {10.f + 2.2f * d, 1.f, -2.2f * d}, 0.1f, 1, false},
+        {"short of the slab's face", {10.f + 0.45f * d, 1.f, 0.45f * d}, 0.15f, 1, false},
+        {"reaching the slab's face", {10.f + 0.45f * d, 1.f, 0.45f * d}, 0.25f, 1, true},
+        {"at the log's end cap", {2.4f, 1.f, 10.f}, 0.41f, 2, true},
+        {"beyond the log's end cap", {2.4f, 1.f, 10.f}, 0.39f, 2, false},
+        {"above the log's middle", {0.f, 2.f, 10.f}, 0.51f, 2, true},
+        {"short of the log's middle", {0.f, 2.f, 10.f}, 0.49f, 2, false},
+        {"reaching the chick", {-10.f, 1.f, 1.f}, 0.71f, 3, true},
+        {"short of the chick", {-10.f, 1.f, 1.f}, 0.69f, 3, false},
+        {"reaching the arm", {2.f, 1.f, -9.f}, 0.51f, 4, true},
+        {"where the arm's body stands", {0.f, 1.f, -10.f}, 0.5f, 4, false},
+    };
+    for (const Probe& p : probes) {
+        for (LayerMask mask : {LayerMask::Only(p.layer), LayerMask::Everything()}) {
+            SCOPED_TRACE(std::string(p.what) + (mask.bits == ~0u ? ", all layers" : ", one layer"));
+            const std::vector<Collider*> found = world.OverlapSphere(p.center, p.radius, mask);
+            EXPECT_EQ(found.size(), p.touches ? 1u : 0u);
+            if (p.touches && !found.empty()) {
+                EXPECT_EQ(found[0]->gameObject()->layer(), p.layer);
+            }
+            EXPECT_EQ(world.CheckSphere(p.center, p.radius, mask), p.touches);
+        }
+    }
+}
+
+TEST_F(ProbeKinds, AMovedOneSphereBodyIsFoundWhereItWent) {
+    // The chick's body is its sphere alone; moving and re-centring it must carry the shape.
+    GameObject* chick = FindGameObject("Chick");
+    chick->GetComponent<Rigidbody>()->MovePosition({-10.f, 1.f, 5.f});
+    Step();
+    EXPECT_TRUE(world.CheckSphere({-10.f, 1.f, 5.f}, 0.1f, LayerMask::Only(3)));
+    EXPECT_FALSE(world.CheckSphere({-10.f, 1.f, 0.f}, 0.1f, LayerMask::Only(3)));
+    chick->GetComponent<SphereCollider>()->SetCenter({0.f, 0.f, 2.f});
+    Step();
+    EXPECT_TRUE(world.CheckSphere({-10.f, 1.f, 7.f}, 0.1f, LayerMask::Everything()));
+    EXPECT_FALSE(world.CheckSphere({-10.f, 1.f, 5.f}, 0.1f, LayerMask::Everything()));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({-10.f, 5.f, 7.f}, vec3::down, hit));
+    EXPECT_EQ(hit.collider->gameObject(), chick);
+}
+
+}  // namespace
+}  // namespace bb::testing
