@@ -34,11 +34,15 @@ function(bb_module name)
   endif()
 endfunction()
 
-# bb_test(<name> <folder> DEPS <targets...>): one GoogleTest program from every .cpp in <folder>.
+# bb_test(<name> <folder> [<folder>...] DEPS <targets...>): one GoogleTest program from every .cpp
+# in the folders (several small folders share one program: each program costs a link).
 function(bb_test name folder)
-  set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  set(srcs)
+  foreach(f ${folder} ${T_UNPARSED_ARGUMENTS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${f}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
   if(NOT srcs)
     return()
   endif()
