@@ -17,31 +17,65 @@
 #include "platform/core/runtime.h"
 #include "platform/render/render_system.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/store.h"
 #include "platform/ui/joystick.h"
 
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 
-// Puts a level given on the command line in place of one of the play scene's levels, after the
-// scene is built and before any of it takes its first frame (when the level is laid out).
-class LevelReplacer : public bb::System {
+// Checks what the command line asks of the play scene once the scene is built, before any of it
+// takes its first frame: the level is in the scene's list (it is then written to the store as
+// the level cards do), a level file takes that level's place, and the script's clicks and calls
+// have targets. When something is wrong, the rest of the load runs on a scratch store, so the
+// player's store keeps what it had.
+class SceneChecks : public bb::System {
 public:
-    LevelReplacer(int index, LevelSO* level) : index_(index), level_(level) {}
+    SceneChecks(std::optional<int> level, LevelSO* replacement, const InputScript* script,
+                bb::KeyValueStore& scratch)
+        : level_(level), replacement_(replacement), script_(script), scratch_(scratch) {}
     void SceneLoaded(bb::Scene&) override {
         GameManager* gm = GameManager::instance.get();
-        if (!gm || index_ < 0 || index_ >= static_cast<int>(gm->gameLevel.size()))
+        if (!gm)
             return;
-        gm->gameLevel[static_cast<size_t>(index_)] = level_;
-        gm->Awake();  // its creation step reads the current level; nothing has run since
-        done_ = true;
+        const int count = static_cast<int>(gm->gameLevel.size());
+        if (level_ && (*level_ < 0 || *level_ >= count)) {
+            Refuse(count == 0
+                       ? "--level " + std::to_string(*level_) + ": the play scene has no levels"
+                       : "--level " + std::to_string(*level_) +
+                             " is not in the level list (levels 0 to " + std::to_string(count - 1) +
+                             ")");
+            return;
+        }
+        if (script_) {
+            if (bb::Result<> r = script_->CheckTargets(); !r) {
+                Refuse(r.error());
+                return;
+            }
+        }
+        if (level_)
+            keys::Write(keys::CurrentLevelID, *level_);
+        if (replacement_) {
+            const int index = level_ ? *level_ : gm->currentLevelId;
+            if (index >= 0 && index < count)
+                gm->gameLevel[static_cast<size_t>(index)] = replacement_;
+        }
+        if (level_ || replacement_)
+            gm->Awake();  // its creation step reads the current level; nothing has run since
     }
-    bool done() const { return done_; }
+    const std::string& error() const { return error_; }
 
 private:
-    int index_;
-    LevelSO* level_;
-    bool done_ = false;
+    void Refuse(std::string why) {
+        error_ = std::move(why);
+        bb::Store::Use(&scratch_);
+    }
+
+    std::optional<int> level_;
+    LevelSO* replacement_;
+    const InputScript* script_;
+    bb::KeyValueStore& scratch_;
+    std::string error_;
 };
 
 nlohmann::json StoreAsJson(const bb::KeyValueStore& store) {
@@ -57,6 +91,10 @@ nlohmann::json StoreAsJson(const bb::KeyValueStore& store) {
 HeadlessResult RunHeadless(const HeadlessOptions& o) {
     HeadlessResult result;
     // Everything that can be wrong with the caller's files is checked before the store opens.
+    if (!(o.maxSeconds > 0.0 && o.maxSeconds <= kMaxRunSeconds))
+        return {2, "--max-seconds must be more than 0 and at most 86400 (a day)", {}};
+    if (o.screenshot && !(o.at >= 0.0 && o.at <= kMaxRunSeconds))
+        return {2, "--at must be a time from 0 to 86400 seconds (a day)", {}};
     std::optional<InputScript> script;
     if (o.autoplay && o.inputFile)
         return {2, "--autoplay and --input cannot be used together", {}};
@@ -72,6 +110,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     so.dataDir = o.dataDir;
     so.inMemoryStore = o.inMemoryStore;
     so.seed = o.seed;
+    // Where a refused run's scene writes while it closes (it outlives the session).
+    const std::unique_ptr<bb::KeyValueStore> scratch = bb::KeyValueStore::OpenInMemory();
     GameSession session(so);
     // The level file is content too: load it before opening the store.
     LevelSO* replacement = nullptr;
@@ -89,20 +129,17 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     // Scripted runs may use the development keys (Space starts play, Backspace frees the camera).
     DevMode::enabled = true;
 
-    // Which level to play: the store's current level, as the level cards set it.
-    keys::Write(keys::CurrentLevelID, o.level);
-    LevelReplacer replacer(o.level, replacement);
-    if (replacement)
-        rt.AddSystem(&replacer);
+    SceneChecks checks(o.level, replacement, script ? &*script : nullptr, *scratch);
+    rt.AddSystem(&checks);
     if (!rt.scenes().LoadScene("BuildScene"))
         return {1, "the content has no scene 'BuildScene'", {}};
     rt.Tick(kFrame);  // loads the scene
-    rt.RemoveSystem(&replacer);
+    rt.RemoveSystem(&checks);
+    if (!checks.error().empty())
+        return {2, checks.error(), {}};
     GameManager* gm = GameManager::instance.get();
     if (!gm)
         return {1, "the scene 'BuildScene' has no level controller", {}};
-    if (replacement && !replacer.done())
-        return {2, "--level " + std::to_string(o.level) + " is not in the level list", {}};
     const int coinsBefore = gm->playerCoins ? gm->playerCoins->playerCurrency : 0;
     std::optional<AutoplayBot> bot;
     if (o.autoplay)
@@ -182,7 +219,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     const int coinsAfter = gm && gm->playerCoins ? gm->playerCoins->playerCurrency : coinsBefore;
     GameTimer* timer = GameTimer::instance.get();
     nlohmann::json report;
-    report["level"] = o.level;
+    report["level"] = gm ? gm->currentLevelId : o.level.value_or(0);
     report["outcome"] = outcome;
     report["stars"] = stars;
     report["score"] = gm ? gm->finalScore : 0;

@@ -9,7 +9,8 @@
 #include <nlohmann/json.hpp>
 
 struct HeadlessOptions {
-    int level = 0;
+    // The level to play; without one, the store's current level (as the level cards left it).
+    std::optional<int> level;
     std::optional<std::filesystem::path> levelFile;  // a level asset outside the content
     std::optional<std::filesystem::path> inputFile;  // a scripted timeline
     bool autoplay = false;
@@ -17,7 +18,7 @@ struct HeadlessOptions {
     // that replays the same run.
     std::optional<std::filesystem::path> record;
     std::uint64_t seed = 1;
-    double maxSeconds = 300.0;  // of real (ticked) time
+    double maxSeconds = 300.0;  // of real (ticked) time; at most kMaxRunSeconds
     std::string dataDir;
     bool inMemoryStore = false;
     std::filesystem::path contentDir;
@@ -26,6 +27,9 @@ struct HeadlessOptions {
     double at = 3.0;
     int width = 540, height = 960;
 };
+
+// The longest run the runner plays (a day); longer or non-finite times are refused.
+inline constexpr double kMaxRunSeconds = 86400.0;
 
 struct HeadlessResult {
     int exitCode = 0;       // 0 played; 2 bad input; 1 the game could not start

@@ -1,7 +1,11 @@
 #include "apps/brambleby/input_script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -20,9 +24,108 @@ bb::Error At(const std::string& where, const std::string& what) {
     return {where + ": " + what};
 }
 
+// Builds the document like nlohmann::json::parse, and on failure says where in the document it
+// stopped ("events[3].joystick[0]"): a number too large for a double fails inside the parser,
+// with no position of its own.
+class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+    explicit PathTrackingParser(nlohmann::json& root) : Base(root, false) {}
+
+    bool null() { return Value() && Base::null(); }
+    bool boolean(bool v) { return Value() && Base::boolean(v); }
+    bool number_integer(number_integer_t v) { return Value() && Base::number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return Value() && Base::number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& s) {
+        return Value() && Base::number_float(v, s);
+    }
+    bool string(string_t& v) { return Value() && Base::string(v); }
+    bool binary(binary_t& v) { return Value() && Base::binary(v); }
+    bool start_object(std::size_t n) {
+        Value();
+        frames_.push_back({false, 0, {}});
+        return Base::start_object(n);
+    }
+    bool key(string_t& k) {
+        frames_.back().key = k;
+        return Base::key(k);
+    }
+    bool end_object() {
+        frames_.pop_back();
+        return Base::end_object();
+    }
+    bool start_array(std::size_t n) {
+        Value();
+        frames_.push_back({true, 0, {}});
+        return Base::start_array(n);
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return Base::end_array();
+    }
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        position_ = position;
+        std::string what = ex.what();
+        if (size_t close = what.find("] "); what.front() == '[' && close != std::string::npos)
+            what = what.substr(close + 2);
+        what_ = what;
+        return Base::parse_error(position, token, ex);
+    }
+
+    // "events[3].t": the innermost value being read when the parse stopped.
+    std::string Path() const {
+        std::string path;
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            if (f.array) {
+                // Inner frames are values already begun; the last one counts the next value.
+                const size_t index = i + 1 < frames_.size() ? f.count - 1 : f.count;
+                path += "[" + std::to_string(index) + "]";
+            } else if (!f.key.empty()) {
+                path += (path.empty() ? "" : ".") + f.key;
+            }
+        }
+        return path;
+    }
+    std::size_t position() const { return position_; }
+    const std::string& what() const { return what_; }
+
+private:
+    struct Frame {
+        bool array;
+        size_t count;  // arrays: values begun so far
+        std::string key;
+    };
+    bool Value() {
+        if (!frames_.empty() && frames_.back().array)
+            ++frames_.back().count;
+        return true;
+    }
+    std::vector<Frame> frames_;
+    std::size_t position_ = 0;
+    std::string what_;
+};
+
+// A JSON number as a double, when it is one that fits: nlohmann keeps numbers too large for a
+// double as infinities and integers beyond 64 bits as doubles.
+std::optional<double> FiniteNumber(const nlohmann::json& j) {
+    if (!j.is_number())
+        return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
 }  // namespace
 
 bb::Result<InputScript> InputScript::Load(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxFileBytes)
+        return bb::Error{file.string() + ": " + std::to_string(size) +
+                         " bytes; an input script may hold at most 8 MB"};
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return bb::Error{file.string() + ": cannot be read"};
@@ -32,28 +135,33 @@ bb::Result<InputScript> InputScript::Load(const std::filesystem::path& file) {
 }
 
 bb::Result<InputScript> InputScript::Parse(const std::string& text, const std::string& file) {
+    if (text.size() > kMaxFileBytes)
+        return At(file,
+                  std::to_string(text.size()) + " bytes; an input script may hold at most 8 MB");
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return bb::Error{file + ": malformed JSON at byte " + std::to_string(e.byte) + ": " +
-                         e.what()};
+    PathTrackingParser parser(doc);
+    if (!nlohmann::json::sax_parse(text, &parser)) {
+        const std::string path = parser.Path();
+        return bb::Error{file + ": malformed JSON at byte " + std::to_string(parser.position()) +
+                         (path.empty() ? "" : " (" + path + ")") + ": " + parser.what()};
     }
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
         return At(file, "expected an object with an \"events\" array");
     InputScript script;
     const auto& list = doc["events"];
+    if (list.size() > kMaxEvents)
+        return At(file + ": events", std::to_string(list.size()) +
+                                         " events; an input script may hold at most 100,000");
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& e = list[i];
         const std::string where = file + ": events[" + std::to_string(i) + "]";
         if (!e.is_object())
             return At(where, "expected an object");
-        if (!e.contains("t") || !e["t"].is_number())
-            return At(where + ".t", "expected a number of seconds");
+        const std::optional<double> t = e.contains("t") ? FiniteNumber(e["t"]) : std::nullopt;
+        if (!t || *t < 0.0 || *t > kMaxSeconds)
+            return At(where + ".t", "expected a number of seconds from 0 to 86400 (a day)");
         ScriptEvent ev;
-        ev.t = e["t"].get<double>();
-        if (ev.t < 0.0)
-            return At(where + ".t", "expected a time of 0 or more");
+        ev.t = *t;
         ev.where = where;
         int kinds = 0;
         if (e.contains("click")) {
@@ -66,10 +174,15 @@ bb::Result<InputScript> InputScript::Parse(const std::string& text, const std::s
         if (e.contains("joystick")) {
             ++kinds;
             const auto& j = e["joystick"];
-            if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-                return At(where + ".joystick", "expected [x, y] with two numbers");
+            std::optional<double> x, y;
+            if (j.is_array() && j.size() == 2) {
+                x = FiniteNumber(j[0]);
+                y = FiniteNumber(j[1]);
+            }
+            if (!x || !y || std::abs(*x) > 1.0 || std::abs(*y) > 1.0)
+                return At(where + ".joystick", "expected [x, y] with two numbers from -1 to 1");
             ev.kind = ScriptEvent::Kind::Joystick;
-            ev.axes = {j[0].get<float>(), j[1].get<float>()};
+            ev.axes = {static_cast<float>(*x), static_cast<float>(*y)};
         }
         if (e.contains("key")) {
             ++kinds;
@@ -91,13 +204,23 @@ bb::Result<InputScript> InputScript::Parse(const std::string& text, const std::s
             ev.target = s;
             if (e.contains("arg")) {
                 const auto& a = e["arg"];
-                if (a.is_boolean())
+                const std::optional<double> number = FiniteNumber(a);
+                if (a.is_boolean()) {
                     ev.arg = bb::Value(a.get<bool>());
-                else if (a.is_number_integer())
-                    ev.arg = bb::Value(a.get<int>());
-                else if (a.is_number())
-                    ev.arg = bb::Value(a.get<float>());
-                else if (a.is_string())
+                } else if (a.is_number_integer()) {
+                    // Compared as a double: unsigned values beyond 64-bit ints stay readable.
+                    const double n = a.get<double>();
+                    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                        return At(where + ".arg",
+                                  "expected a whole number from -2147483648 to 2147483647");
+                    ev.arg = bb::Value(static_cast<int>(a.get<std::int64_t>()));
+                } else if (a.is_number()) {
+                    if (!number || std::abs(*number) > std::numeric_limits<float>::max())
+                        return At(where + ".arg",
+                                  "expected a number within the float range "
+                                  "(about ±3.4e38)");
+                    ev.arg = bb::Value(static_cast<float>(*number));
+                } else if (a.is_string())
                     ev.arg = bb::Value(a.get<std::string>());
                 else
                     return At(where + ".arg", "expected a bool, a number or a string");
@@ -110,6 +233,29 @@ bb::Result<InputScript> InputScript::Parse(const std::string& text, const std::s
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
     return script;
+}
+
+bb::Result<> InputScript::CheckTargets() const {
+    const bb::TypeRegistry& registry = bb::TypeRegistry::Global();
+    for (const ScriptEvent& e : events_) {
+        if (e.kind == ScriptEvent::Kind::Click) {
+            bb::Result<bb::Object*> target = registry.FindTarget(e.target + "#Button");
+            if (!target)
+                return At(e.where + ".click",
+                          "no button at '" + e.target + "' in the scene (" + target.error() + ")");
+        } else if (e.kind == ScriptEvent::Kind::Call) {
+            const size_t dot = e.target.rfind('.');
+            bb::Result<bb::Object*> target = registry.FindTarget(e.target.substr(0, dot));
+            if (!target)
+                return At(e.where + ".call", target.error());
+            const bb::TypeInfo* type = registry.TypeOf(*target.value());
+            const std::string operation = e.target.substr(dot + 1);
+            if (!type || type->FindOperations(operation).empty())
+                return At(e.where + ".call",
+                          "'" + e.target.substr(0, dot) + "' has no operation '" + operation + "'");
+        }
+    }
+    return {};
 }
 
 bool InputScript::hasEventsAfter(double t) const {

@@ -1,6 +1,8 @@
 // InputScript: a scripted timeline of clicks, joystick moves, keys and operation calls.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,9 +30,19 @@ struct ScriptEvent {
 
 class InputScript {
 public:
+    // What a script may ask for; a designer's script stays far below (a bot's five-minute run
+    // records a few thousand events).
+    static constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
+    static constexpr std::size_t kMaxEvents = 100000;
+    static constexpr double kMaxSeconds = 86400.0;  // a day of play
+
     // Reads {"events": [...]}; errors name the file and the position or JSON path.
     static bb::Result<InputScript> Load(const std::filesystem::path& file);
     static bb::Result<InputScript> Parse(const std::string& text, const std::string& file);
+
+    // Every click must name a button and every call an operation of a component in the loaded
+    // scenes (inactive objects count: panels appear later); the error names the event.
+    bb::Result<> CheckTargets() const;
 
     const std::vector<ScriptEvent>& events() const { return events_; }
     bool hasEventsAfter(double t) const;

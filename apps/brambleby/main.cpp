@@ -18,23 +18,31 @@ int main(int argc, char** argv) {
     int level = -1;
     std::string levelFile, inputFile, report, screenshot;
     app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--level", level, "Level id to play (from 0; default the stored current level)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--level", level, "Level id to play (from 0; default the stored current level)");
     app.add_option("--level-file", levelFile, "Play this level asset (JSON) in place of --level");
     app.add_option("--input", inputFile, "Scripted input timeline (JSON)");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
     std::string record;
     app.add_option("--record", record, "With --autoplay: write the bot's moves as an input script");
     app.add_option("--seed", o.seed, "Random seed");
-    app.add_option("--max-seconds", o.maxSeconds, "Stop after this much play time")
-        ->check(CLI::PositiveNumber);
+    app.add_option("--max-seconds", o.maxSeconds,
+                   "Stop after this much play time (seconds, at most 86400)");
     app.add_option("--report", report, "Write the JSON report to FILE, or - for standard output");
     app.add_option("--screenshot", screenshot, "Render the run offscreen to this PNG");
-    app.add_option("--at", o.at, "Seconds into the run for --screenshot (default 3)")
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--at", o.at, "Seconds into the run for --screenshot (default 3)");
     app.add_option("--data-dir", o.dataDir, "Folder for the store and other data");
     app.add_flag("--dev", dev, "Keep the development keyboard shortcuts");
     CLI11_PARSE(app, argc, argv);
+    // Standard error carries warnings and errors; the game's own remarks go to the debug log.
+    bb::Log::SetMinimumLevel(dev ? bb::LogLevel::Info : bb::LogLevel::Warning);
+    if (app.count("--data-dir") && o.dataDir.empty()) {
+        std::fprintf(stderr, "brambleby: --data-dir needs a folder (it was empty)\n");
+        return 2;
+    }
+    if (app.count("--level") && level < 0) {
+        std::fprintf(stderr, "brambleby: --level must be a level id from 0\n");
+        return 2;
+    }
     if (!levelFile.empty())
         o.levelFile = levelFile;
     if (!inputFile.empty())
@@ -62,7 +70,8 @@ int main(int argc, char** argv) {
     if (!headless && !scripted)
         std::fprintf(stderr, "brambleby: no display (%s); playing headless\n", why.c_str());
 
-    o.level = level >= 0 ? level : 0;
+    if (level >= 0)
+        o.level = level;
     HeadlessResult r = RunHeadless(o);
     if (r.exitCode != 0) {
         std::fprintf(stderr, "brambleby: %s\n", r.error.c_str());
@@ -79,9 +88,10 @@ int main(int argc, char** argv) {
         }
         out << text;
     } else {
-        std::printf("level %d: %s, %d stars, score %d, %d coins gained, %lld frames\n", o.level,
-                    r.report["outcome"].get<std::string>().c_str(), r.report["stars"].get<int>(),
-                    r.report["score"].get<int>(), r.report["coinsGained"].get<int>(),
+        std::printf("level %d: %s, %d stars, score %d, %d coins gained, %lld frames\n",
+                    r.report["level"].get<int>(), r.report["outcome"].get<std::string>().c_str(),
+                    r.report["stars"].get<int>(), r.report["score"].get<int>(),
+                    r.report["coinsGained"].get<int>(),
                     static_cast<long long>(r.report["frames"].get<std::int64_t>()));
     }
     if (o.screenshot)

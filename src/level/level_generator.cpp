@@ -73,11 +73,11 @@ void LevelGenerator::GenerateLevel() {
     }
     const float w = static_cast<float>(map->width() - 1);
     const float h = static_cast<float>(map->height() - 1);
-    bb::Log::Info("Bottom Left = " + VectorText({0.f, width * 1.5f, 0.f}));
-    bb::Log::Info("Top Right = " + VectorText({width * w, width * 1.5f, width * h}));
+    bb::Log::Debug("Bottom Left = " + VectorText({0.f, width * 1.5f, 0.f}));
+    bb::Log::Debug("Top Right = " + VectorText({width * w, width * 1.5f, width * h}));
     b = width * w;
     l = width * h;
-    for (const ColorToTemplate& m : colorMappings) bb::Log::Info(ColorText(m.color));
+    for (const ColorToTemplate& m : colorMappings) bb::Log::Debug(ColorText(m.color));
     for (int x = 0; x < map->width(); ++x)
         for (int z = 0; z < map->height(); ++z) GenerateObject(x, z, map);
     if (topLayer)

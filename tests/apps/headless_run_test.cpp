@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "apps/brambleby/headless_run.h"
 #include "platform/store/key_value_store.h"
@@ -108,7 +111,43 @@ TEST(HeadlessRunTest, BrokenFilesAreRefusedWithFileAndPositionAndTheStoreStaysAs
         {"map.json", "{\"type\": \"LevelSO\", \"fields\": {\"map\": \"@file:nowhere.png\"}}", true,
          "map.json: fields.map: no picture 'nowhere.png'"},
         {"type.json", "{\"type\": \"PlayerSO\"}", true, "expected a LevelSO"},
+        // Numbers beyond a double, or beyond what the field holds.
+        {"huge.json", "{\"events\": [{\"t\": 1e400, \"click\": \"X\"}]}", false,
+         "huge.json: malformed JSON at byte 23 (events[0].t): number overflow"},
+        {"stick.json", "{\"events\": [{\"t\": 0, \"joystick\": [0, -1e400]}]}", false,
+         "(events[0].joystick[1]): number overflow"},
+        {"far.json", "{\"events\": [{\"t\": 1e300, \"click\": \"X\"}]}", false,
+         "far.json: events[0].t: expected a number of seconds from 0 to 86400"},
+        {"deflect.json", "{\"events\": [{\"t\": 0, \"joystick\": [2, 0]}]}", false,
+         "events[0].joystick: expected [x, y] with two numbers from -1 to 1"},
+        {"int.json",
+         "{\"events\": [{\"t\": 0, \"call\": \"GameManager#GameManager._AddCoins\", "
+         "\"arg\": 3000000000}]}",
+         false, "events[0].arg: expected a whole number from -2147483648 to 2147483647"},
+        {"float.json",
+         "{\"events\": [{\"t\": 0, \"call\": \"Player#PlayerController.ReadInput\", "
+         "\"arg\": 1e39}]}",
+         false, "events[0].arg: expected a number within the float range"},
+        // Targets that do not exist in the play scene.
+        {"click.json", "{\"events\": [{\"t\": 0, \"click\": \"Canvas/NoSuchButton\"}]}", false,
+         "click.json: events[0].click: no button at 'Canvas/NoSuchButton'"},
+        {"notbutton.json", "{\"events\": [{\"t\": 0, \"click\": \"Player\"}]}", false,
+         "notbutton.json: events[0].click: no button at 'Player'"},
+        {"call.json",
+         "{\"events\": [{\"t\": 0, \"click\": \"Canvas/StartPanel/StartButton\"}, {\"t\": "
+         "2, \"call\": \"Player#PlayerController.Fly\"}]}",
+         false, "call.json: events[1].call: 'Player#PlayerController' has no operation 'Fly'"},
+        {"object.json", "{\"events\": [{\"t\": 0, \"call\": \"Nobody#GameManager.Pause\"}]}", false,
+         "object.json: events[0].call: no object 'Nobody'"},
     };
+    std::string many = "{\"events\": [";
+    for (int i = 0; i <= 100000; ++i) many += "{\"t\": 0, \"key\": \"Space\"},";
+    many.back() = ']';
+    cases.push_back({"many.json", many + "}", false,
+                     "many.json: events: 100001 events; an input script may hold at most 100,000"});
+    cases.push_back({"big.json",
+                     "{\"events\": [], \"pad\": \"" + std::string(9u << 20, 'x') + "\"}", false,
+                     "big.json: 9437209 bytes; an input script may hold at most 8 MB"});
     for (const Case& c : cases) {
         HeadlessOptions o = Demo(0);
         o.inMemoryStore = false;
@@ -122,9 +161,49 @@ TEST(HeadlessRunTest, BrokenFilesAreRefusedWithFileAndPositionAndTheStoreStaysAs
         EXPECT_EQ(r.exitCode, 2) << c.name;
         EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.name << ": " << r.error;
     }
+    // Options out of their range.
+    struct OptionCase {
+        void (*set)(HeadlessOptions&);
+        std::string expected;
+    };
+    for (const OptionCase& c : std::vector<OptionCase>{
+             {[](HeadlessOptions& o) { o.level = 999; },
+              "--level 999 is not in the level list (levels 0 to 8)"},
+             {[](HeadlessOptions& o) { o.level = -1; }, "--level -1 is not in the level list"},
+             {[](HeadlessOptions& o) { o.maxSeconds = std::numeric_limits<double>::quiet_NaN(); },
+              "--max-seconds must be more than 0 and at most 86400 (a day)"},
+             {[](HeadlessOptions& o) { o.maxSeconds = 1e300; }, "--max-seconds must be"},
+             {[](HeadlessOptions& o) { o.maxSeconds = 0; }, "--max-seconds must be"},
+             {[](HeadlessOptions& o) {
+                  o.screenshot = "x.png";
+                  o.at = std::numeric_limits<double>::infinity();
+              },
+              "--at must be a time from 0 to 86400"},
+         }) {
+        HeadlessOptions o = Demo(0);
+        o.inMemoryStore = false;
+        o.dataDir = (dir.path() / "data").string();
+        c.set(o);
+        HeadlessResult r = RunHeadless(o);
+        EXPECT_EQ(r.exitCode, 2) << c.expected;
+        EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+    }
     auto store = bb::KeyValueStore::OpenFile((dir.path() / "data" / "store.db").string());
     ASSERT_EQ(store->Entries().size(), 1u);
     EXPECT_EQ(store->GetInt("currency"), 7);
+}
+
+TEST(HeadlessRunTest, WithoutALevelTheStoredCurrentLevelIsPlayed) {
+    TempDir dir;
+    bb::KeyValueStore::OpenFile((dir.path() / "store.db").string())->SetInt("CurrentLevelID", 2);
+    HeadlessOptions o = Demo(2);
+    o.level.reset();
+    o.inMemoryStore = false;
+    o.dataDir = dir.path().string();
+    HeadlessResult r = RunHeadless(o);
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_EQ(r.report["level"], 2);
+    EXPECT_EQ(r.report["outcome"], "won") << "level 2's demo wins level 2";
 }
 
 TEST(HeadlessRunTest, LevelFileWithItsMapBesideIt) {
