@@ -9,6 +9,7 @@
 
 #include "apps/brambleby/headless_run.h"
 #include "apps/brambleby/windowed_run.h"
+#include "platform/core/log.h"
 #include "platform/window/window.h"
 
 int main(int argc, char** argv) {
