@@ -10,6 +10,7 @@
 
 #include "creatures/chase_player.h"
 #include "creatures/chick_ai.h"
+#include "creatures/chick_ui.h"
 #include "creatures/enemy_ai_tutorial.h"
 #include "creatures/move_to_finish.h"
 #include "creatures/spike_controller.h"
@@ -19,6 +20,7 @@
 #include "frontend/follow_player.h"
 #include "frontend/match_width.h"
 #include "frontend/model_poser.h"
+#include "frontend/tutorial_controller.h"
 #include "frontend/view_helpers.h"
 #include "level/coop_marker.h"
 #include "level/crates.h"
@@ -26,6 +28,8 @@
 #include "level/game_timer.h"
 #include "level/level_generator.h"
 #include "level/spawn_objects.h"
+#include "metagame/farm.h"
+#include "metagame/upgrade.h"
 #include "pickups/coins.h"
 #include "pickups/item.h"
 #include "pickups/item_handle.h"
@@ -86,6 +90,10 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterEnemyAiTutorial(r);
     RegisterChasePlayer(r);
     RegisterMoveToFinish(r);
+    RegisterChickUI(r);
+    RegisterUpgradeShop(r);
+    RegisterFarm(r);
+    RegisterTutorialController(r);
 
     // Level construction lays the level out before anything else takes its first frame; the
     // level controller then takes the counts as its targets.

@@ -1,0 +1,95 @@
+// The menu screens drawn offscreen: what the player sees changes with the progress and the shop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "data/persistent_keys.h"
+#include "menu_scene.h"
+#include "platform/render/bitmap.h"
+#include "platform/render/screen.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+// Writes the picture beside the test binary (for looking at) and returns it.
+bb::Bitmap Shoot(const std::string& name) {
+    bb::Bitmap image = MenuScene::Capture();
+    if (!image.empty()) {
+        std::filesystem::create_directories(std::string(BB_TEST_BINARY_DIR) + "/screens");
+        bb::WritePng(image, std::string(BB_TEST_BINARY_DIR) + "/screens/" + name + ".png");
+    }
+    return image;
+}
+
+// The mean colour of a widget's rectangle on a 540 × 960 picture.
+bb::Color MeanOver(const bb::Bitmap& image, const std::string& path) {
+    bb::Screen::SetSize(image.width, image.height);
+    const bb::Rect r = MenuScene::Object(path).GetComponent<bb::RectTransform>()->ScreenRect();
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = static_cast<int>(r.y) + 2; y < static_cast<int>(r.y + r.height) - 2; ++y)
+        for (int x = static_cast<int>(r.x) + 2; x < static_cast<int>(r.x + r.width) - 2; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+                continue;
+            const bb::Color c = image.PixelAt(x, y);
+            sum[0] += c.r;
+            sum[1] += c.g;
+            sum[2] += c.b;
+            ++n;
+        }
+    if (n == 0)
+        return {};
+    return {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1.f};
+}
+
+float Distance(const bb::Color& a, const bb::Color& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
+
+TEST(ScreensTest, ShopTierBarGrowsOnScreenWithAPurchase) {
+    MenuScene s("ShopScene", [] { keys::Write(keys::currency, 500); });
+    bb::Bitmap before = Shoot("shop_before");
+    if (before.empty())
+        GTEST_SKIP() << "no offscreen context";
+    const bb::Color barBefore = MeanOver(before, "Canvas/RowSpeed/Bar");
+    ASSERT_TRUE(MenuScene::Click("Canvas/RowSpeed/BuyButton"));
+    s.Tick();
+    bb::Bitmap after = Shoot("shop_after");
+    EXPECT_GT(Distance(MeanOver(after, "Canvas/RowSpeed/Bar"), barBefore), 0.05f)
+        << "the speed bar shows its first step";
+    EXPECT_LT(
+        Distance(MeanOver(after, "Canvas/RowShield/Bar"), MeanOver(before, "Canvas/RowShield/Bar")),
+        0.01f);
+}
+
+TEST(ScreensTest, OpenAndLockedCardsLookDifferent) {
+    MenuScene s("LevelSelect", [] {
+        keys::Write(keys::HighestLevelID, 2);
+        keys::Write(keys::Stars, 0, 3);
+        keys::Write(keys::Stars, 1, 2);
+        keys::Write(keys::Chicks, 1, 1);
+    });
+    bb::Bitmap image = Shoot("level_cards");
+    if (image.empty())
+        GTEST_SKIP() << "no offscreen context";
+    const bb::Color open = MeanOver(image, "Canvas/RowSpring/Card1");
+    const bb::Color locked = MeanOver(image, "Canvas/RowSpring/Card3");
+    EXPECT_GT(Distance(open, locked), 0.1f);
+}
+
+TEST(ScreensTest, FarmShowsItsChicksOnTheField) {
+    MenuScene s("FarmScene", [] {
+        for (int i = 0; i < 4; ++i) keys::Write(keys::Chicks, i, 3);
+        for (int i = 0; i < 4; ++i) keys::Write(keys::Stars, i, 3);
+        keys::Write(keys::HighestLevelID, 4);
+    });
+    s.Run(2.f);
+    bb::Bitmap image = Shoot("farm");
+    if (image.empty())
+        GTEST_SKIP() << "no offscreen context";
+    EXPECT_FALSE(image.IsUniform());
+}
+
+}  // namespace

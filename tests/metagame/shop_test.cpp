@@ -1,0 +1,160 @@
+// The upgrade shop on the shipped ShopScene: prices, purchases, the tier bars, the pop-up.
+#include <gtest/gtest.h>
+
+#include "data/currency_so.h"
+#include "data/persistent_keys.h"
+#include "data/player_so.h"
+#include "events/game_event.h"
+#include "menu_scene.h"
+#include "metagame/upgrade.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+
+namespace {
+
+Upgrade& Shop() {
+    return *MenuScene::Object("Shop").GetComponent<Upgrade>();
+}
+
+TEST(ShopTest, FreshInstallShowsTheDesignerPricesAndAnExactBalanceBuysDownToZero) {
+    MenuScene s("ShopScene", [] { keys::Write(keys::currency, 100); });
+    EXPECT_EQ(keys::Read(keys::FirstTime), 1);
+    EXPECT_EQ(keys::Read(keys::SpeedPrice), 100);
+    EXPECT_EQ(keys::Read(keys::HealthPrice), 150);
+    EXPECT_EQ(MenuScene::TextOf("Canvas/RowSpeed/BuyButton/Price"), "100");
+    EXPECT_EQ(MenuScene::TextOf("Canvas/RowHealth/BuyButton/Price"), "150");
+    EXPECT_EQ(MenuScene::TextOf("Canvas/RowSpeed/Percent"), "+10%");
+    EXPECT_EQ(MenuScene::TextOf("Canvas/CoinBadge/CoinText"), "100");
+
+    ASSERT_TRUE(MenuScene::Click("Canvas/RowSpeed/BuyButton"));
+    EXPECT_EQ(keys::Read(keys::currency), 0);
+    EXPECT_EQ(MenuScene::TextOf("Canvas/CoinBadge/CoinText"), "0");
+    EXPECT_EQ(keys::Read(keys::SpeedPrice), 200);
+    EXPECT_FLOAT_EQ(keys::Read(keys::SpeedBoost), 5.5f);
+    EXPECT_FLOAT_EQ(Shop().player->speedBoostTime, 5.5f);
+    EXPECT_EQ(keys::Read(keys::Upgrade, 1), 1);
+    EXPECT_EQ(MenuScene::TextOf("Canvas/RowSpeed/BuyButton/Price"), "200");
+    EXPECT_EQ(MenuScene::TextOf("Canvas/RowSpeed/Percent"), "+9%");
+    EXPECT_FLOAT_EQ(MenuScene::Object("Canvas/RowSpeed/Bar").GetComponent<bb::Slider>()->value(),
+                    1.f);
+}
+
+TEST(ShopTest, ShortOfCoinsShowsTheWarningAndChangesNothing) {
+    MenuScene s("ShopScene", [] { keys::Write(keys::currency, 99); });
+    EXPECT_FALSE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf());
+    ASSERT_TRUE(MenuScene::Click("Canvas/RowShield/BuyButton"));
+    EXPECT_TRUE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf());
+    EXPECT_EQ(keys::Read(keys::currency), 99);
+    EXPECT_EQ(keys::Read(keys::ShieldPrice), 100);
+    EXPECT_EQ(keys::Read(keys::Upgrade, 2), 0);
+    EXPECT_EQ(MenuScene::TextOf("Canvas/RowShield/BuyButton/Price"), "100");
+}
+
+TEST(ShopTest, SixPurchasesFillTheBarAndTheSeventhPressIsRefusedForFree) {
+    MenuScene s("ShopScene", [] { keys::Write(keys::currency, 20000); });
+    for (int press = 1; press <= 7; ++press) {
+        ASSERT_TRUE(MenuScene::Click("Canvas/RowSpeed/BuyButton"));
+        s.Tick();  // each press in a frame of its own, as a player presses
+    }
+    EXPECT_EQ(keys::Read(keys::Upgrade, 1), 6);
+    EXPECT_EQ(keys::Read(keys::SpeedPrice), 6400);
+    EXPECT_FLOAT_EQ(keys::Read(keys::SpeedBoost), 8.f);
+    EXPECT_EQ(keys::Read(keys::currency), 20000 - 6300);
+    EXPECT_FLOAT_EQ(MenuScene::Object("Canvas/RowSpeed/Bar").GetComponent<bb::Slider>()->value(),
+                    6.f);
+    EXPECT_FALSE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf());
+}
+
+TEST(ShopTest, AFullTierRefusesEvenWithCoinsToSpare) {
+    MenuScene s("ShopScene", [] {
+        keys::Write(keys::currency, 50000);
+        keys::Write(keys::Upgrade, 3, 6);
+    });
+    Shop().UpgradePlayerHealth();
+    EXPECT_EQ(keys::Read(keys::currency), 50000);
+    EXPECT_EQ(keys::Read(keys::HealthPrice), 150);
+    EXPECT_FALSE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf());
+}
+
+TEST(ShopTest, EachKindUsesItsOwnTierAndKeys) {
+    struct Case {
+        const char* row;
+        int tierId;
+        const keys::IntKey& price;
+        const keys::FloatKey& value;
+        int newPrice;
+        float newValue;
+    };
+    const Case cases[] = {
+        {"RowPan", 0, keys::PanPrice, keys::PanBoost, 200, 5.5f},
+        {"RowSpeed", 1, keys::SpeedPrice, keys::SpeedBoost, 200, 5.5f},
+        {"RowShield", 2, keys::ShieldPrice, keys::ShieldBoost, 200, 5.5f},
+        {"RowHealth", 3, keys::HealthPrice, keys::HealthBoost, 300, 3.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        MenuScene s("ShopScene", [] { keys::Write(keys::currency, 1000); });
+        ASSERT_TRUE(MenuScene::Click(std::string("Canvas/") + c.row + "/BuyButton"));
+        for (int id = 0; id < 4; ++id) EXPECT_EQ(keys::Read(keys::Upgrade, id), id == c.tierId);
+        EXPECT_EQ(keys::Read(c.price), c.newPrice);
+        EXPECT_FLOAT_EQ(keys::Read(c.value), c.newValue);
+        EXPECT_EQ(ProgressBar::UpgradeDetail(c.tierId), std::string(c.price.name));
+    }
+}
+
+TEST(ShopTest, PercentTextIsTheNextStepsGainRoundedToAWholeNumber) {
+    struct Case {
+        float value;
+        const char* shown;
+    };
+    for (const Case& c : {Case{5.f, "+10%"}, Case{5.5f, "+9%"}, Case{3.f, "+17%"},
+                          Case{0.5f, "+100%"}, Case{150.f, "+%"}})
+        EXPECT_EQ(Upgrade::PercentText(c.value), c.shown) << c.value;
+}
+
+TEST(ShopTest, LaterVisitsShowTheStoredPrices) {
+    MenuScene s("ShopScene", [] {
+        keys::Write(keys::FirstTime, 1);
+        keys::Write(keys::SpeedPrice, 800);
+        keys::Write(keys::SpeedBoost, 6.5f);
+        keys::Write(keys::ShieldPrice, 100);
+        keys::Write(keys::ShieldBoost, 5.f);
+        keys::Write(keys::PanPrice, 100);
+        keys::Write(keys::PanBoost, 5.f);
+        keys::Write(keys::HealthPrice, 150);
+        keys::Write(keys::HealthBoost, 3.f);
+        keys::Write(keys::Upgrade, 1, 3);
+    });
+    s.Tick();
+    EXPECT_EQ(MenuScene::TextOf("Canvas/RowSpeed/BuyButton/Price"), "800");
+    EXPECT_EQ(MenuScene::TextOf("Canvas/RowSpeed/Percent"), "+8%");
+    EXPECT_FLOAT_EQ(MenuScene::Object("Canvas/RowSpeed/Bar").GetComponent<bb::Slider>()->value(),
+                    3.f);
+    EXPECT_FLOAT_EQ(Shop().player->speedBoostTime, 6.5f);
+}
+
+TEST(ShopTest, InformationPopUpShowsACardAndRefusesAnIndexOutsideItsList) {
+    MenuScene s("ShopScene");
+    ASSERT_TRUE(MenuScene::Click("Canvas/RowShield/InfoButton"));
+    EXPECT_TRUE(MenuScene::Object("Canvas/Info").activeSelf());
+    EXPECT_EQ(MenuScene::TextOf("Canvas/Info/Box/Title"), "Shield");
+    ASSERT_TRUE(MenuScene::Click("Canvas/Info/Box/CloseButton"));
+    EXPECT_FALSE(MenuScene::Object("Canvas/Info").activeSelf());
+
+    auto* info = MenuScene::Object("Shop").GetComponent<UpgradeInformation>();
+    info->DisplayInformation(7);
+    info->DisplayInformation(-1);
+    EXPECT_FALSE(MenuScene::Object("Canvas/Info").activeSelf());
+    EXPECT_EQ(MenuScene::TextOf("Canvas/Info/Box/Title"), "Shield");
+}
+
+TEST(ShopTest, UpgradeCounterCountsEveryPressAcrossVisits) {
+    MenuScene s("ShopScene");
+    auto* stats = MenuScene::Object("Shop").GetComponent<UpgradePlayerStats>();
+    stats->UpgradePlayer();
+    stats->UpgradePlayer();
+    EXPECT_EQ(keys::Read(keys::UpgradeCount), 2);
+}
+
+}  // namespace
