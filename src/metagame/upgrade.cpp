@@ -105,6 +105,8 @@ void Upgrade::Purchase(UpgradeKind kind) {
             NotEnoughCoins->Raise();
         return;
     }
+    // The payment, the price and the value reach the store together or not at all.
+    bb::StoreBatch batch;
     SubtractCoins(price);
     value += 0.5f;
     price *= 2;

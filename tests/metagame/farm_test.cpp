@@ -65,12 +65,12 @@ TEST(FarmTest, AFreshPlayerSeesAnEmptyFarmAndLevelZeroNext) {
     EXPECT_EQ(MenuScene::TextOf("Canvas/NextBar/NextLevelText"), "level 1-0");
 }
 
-TEST(FarmTest, TutorialPopUpShowsOnceUntilCleared) {
+TEST(FarmTest, TutorialPopUpShowsOnTheFirstVisitOnlyUntilCleared) {
     MenuScene s("FarmScene");
     auto* farm = MenuScene::Object("Farm").GetComponent<FarmManager>();
     bb::GameObject& popup = MenuScene::Object("Canvas/TutPopup");
-    farm->LoadTut();
-    EXPECT_TRUE(popup.activeSelf());
+    EXPECT_TRUE(popup.activeSelf()) << "first visit";
+    EXPECT_EQ(keys::Read(keys::FirstTimeFarm), 1);
     ASSERT_TRUE(MenuScene::Click("Canvas/TutPopup/Box/OkButton"));
     farm->LoadTut();
     EXPECT_FALSE(popup.activeSelf()) << "shown once";
