@@ -12,9 +12,11 @@
 #include "level/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/transform.h"
 #include "platform/store/store.h"
 #include "platform/ui/text.h"
 #include "support/channel_counter.h"
+#include "support/play_scene.h"
 
 namespace {
 
@@ -142,6 +144,41 @@ TEST(TutorialControllerTest, AMissingBlockOrLineIsLoggedAndTheScreenStaysUsable)
         EXPECT_EQ(r.inits.count(), 0);
         EXPECT_EQ(r.text->text, "designer text");
         EXPECT_TRUE(r.log.Contains("no line 5"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The play scene's start panel: the tutorial panel and line, or the goal panel and line.
+TEST(PlaySceneInstructionTest, TutorialLevelsShowTheirLineAndOthersTheirGoal) {
+    struct Case {
+        int level;
+        const char* header;  // the panel that comes up
+        const char* hidden;
+    };
+    for (const Case& c :
+         {Case{0, "TutorialHeader", "GoalHeader"}, Case{2, "GoalHeader", "TutorialHeader"}}) {
+        SCOPED_TRACE(c.level);
+        PlayScene s(c.level);
+        bb::Transform* canvas = bb::FindGameObject("Canvas")->transform();
+        bb::GameObject* panel = canvas->Find("StartPanel/Instruction/Box")->gameObject();
+        EXPECT_FALSE(panel->activeSelf());
+        s.Run(1.6f);
+        EXPECT_TRUE(panel->activeSelf());
+        EXPECT_TRUE(panel->transform()->Find(c.header)->gameObject()->activeSelf());
+        EXPECT_FALSE(panel->transform()->Find(c.hidden)->gameObject()->activeSelf());
+        const std::string line =
+            panel->transform()->Find("Text")->gameObject()->GetComponent<bb::Text>()->text;
+        const TutorialSO* tutorial = TutorialController::_tutController->tutorial;
+        if (s.level().hasTutorial)
+            EXPECT_EQ(
+                line,
+                tutorial->conversations[static_cast<size_t>(c.level)].tutorialInstructions[0]);
+        else
+            EXPECT_EQ(line, TutorialController::GoalLine(s.level()));
+        EXPECT_FALSE(line.empty());
     }
 }
 
