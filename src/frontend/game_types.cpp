@@ -20,6 +20,7 @@
 #include "frontend/follow_player.h"
 #include "frontend/match_width.h"
 #include "frontend/model_poser.h"
+#include "frontend/play_hud.h"
 #include "frontend/tutorial_controller.h"
 #include "frontend/view_helpers.h"
 #include "level/coop_marker.h"
@@ -74,6 +75,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterCrates(r);
     RegisterSpawnObjects(r);
     RegisterFollowPlayer(r);
+    RegisterPlayHud(r);
     RegisterCamPosChange(r);
     RegisterMatchWidth(r);
     RegisterViewHelpers(r);

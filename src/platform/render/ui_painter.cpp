@@ -286,6 +286,11 @@ void UiPainter::PaintText(UiDrawList& out, const Text& text) {
         local.width > 0.f ? screen.width / local.width : (canvas ? canvas->scaleFactor() : 1.f);
     style.pixelsPerUnit = perUnit * std::min(toTarget_.x, toTarget_.y);
     style.alignment = text.alignment;
+    if (text.outline > 0.f) {
+        style.outline = text.outline * style.pixelsPerUnit;
+        style.outlineColor = text.outlineColor;
+        style.outlineColor.a *= text.drawColor().a;
+    }
     std::vector<TextRun> runs =
         text.richText ? ParseRichText(text.text, text.drawColor(), text.fontSize)
                       : std::vector<TextRun>{TextRun{text.text, text.drawColor(), text.fontSize}};
@@ -305,24 +310,27 @@ void UiPainter::PaintSlider(UiDrawList& out, const Slider& slider) {
     const Color tint = slider.currentTint();
     const float thick = vertical ? r.width : r.height;
     const float radius = thick * 0.5f;
-    // Track, then the filled part from the start end, then a knob where the value is.
-    out.AddQuad(r.center(), r.size(), Mul(Hex(0x2b2f3a, 0.55f), tint), UiShape::Rect, radius);
-    const float inset = std::max(1.f, thick * 0.12f);
-    Rect fill{r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
-    if (vertical) {
-        float h = fill.height * t;
-        if (slider.direction == SliderDirection::TopToBottom)
-            fill.y += fill.height - h;
-        fill.height = h;
-    } else {
-        float w = fill.width * t;
-        if (slider.direction == SliderDirection::RightToLeft)
-            fill.x += fill.width - w;
-        fill.width = w;
+    // Track, then the filled part from the start end, then a knob where the value is. A slider
+    // with a fill picture of its own shows that instead (the slider sizes it to the value).
+    if (!slider.fillRect) {
+        out.AddQuad(r.center(), r.size(), Mul(Hex(0x2b2f3a, 0.55f), tint), UiShape::Rect, radius);
+        const float inset = std::max(1.f, thick * 0.12f);
+        Rect fill{r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
+        if (vertical) {
+            float h = fill.height * t;
+            if (slider.direction == SliderDirection::TopToBottom)
+                fill.y += fill.height - h;
+            fill.height = h;
+        } else {
+            float w = fill.width * t;
+            if (slider.direction == SliderDirection::RightToLeft)
+                fill.x += fill.width - w;
+            fill.width = w;
+        }
+        if (t > 0.f)
+            out.AddQuad(fill.center(), fill.size(), Mul(Hex(0x6fd14f), tint), UiShape::Rect,
+                        radius - inset);
     }
-    if (t > 0.f)
-        out.AddQuad(fill.center(), fill.size(), Mul(Hex(0x6fd14f), tint), UiShape::Rect,
-                    radius - inset);
     if (slider.interactable) {
         Vector2 at = r.center();
         if (vertical)
@@ -356,8 +364,23 @@ void UiPainter::PaintToggle(UiDrawList& out, const Toggle& toggle) {
 
 void UiPainter::PaintJoystick(UiDrawList& out, const Joystick& joystick) {
     // Parts the designers left without pictures get the usual look: a soft ring under the thumb
-    // and a knob that follows it.
+    // and a knob that follows it. A stick with no parts at all is drawn from its state, fading
+    // out after the thumb lets go.
     const RectTransform* bg = joystick.background.get();
+    if (!bg && !joystick.handle && joystick.visibility() > 0.f) {
+        const float a = joystick.visibility();
+        const Vector2 scale = toTarget_;
+        const Vector2 c = joystick.screenCentre() * scale;
+        const float d = 2.f * joystick.screenRadius() * std::min(scale.x, scale.y);
+        out.AddQuad(c, Vector2(d), Hex(0x1c2a1c, 0.22f * a), UiShape::Ellipse);
+        out.AddQuad(c, Vector2(d), Hex(0xffffff, 0.8f * a), UiShape::Ring, d * 0.035f);
+        const Vector2 k = c + joystick.knobOffset() * scale;
+        const float kd = d * 0.42f;
+        out.AddQuad(k + Vector2(0.f, -kd * 0.06f), Vector2(kd), Hex(0x000000, 0.25f * a),
+                    UiShape::Ellipse);
+        out.AddQuad(k, Vector2(kd), Hex(0xffffff, 0.92f * a), UiShape::Ellipse);
+        return;
+    }
     if (bg && bg->gameObject()->activeInHierarchy() && !bg->GetComponent<Graphic>()) {
         const Rect r = ToTarget(bg->ScreenRect());
         const float d = std::min(r.width, r.height);

@@ -1,7 +1,5 @@
 #include "platform/ui/button.h"
 
-#include "platform/ui/rect_transform.h"
-
 namespace bb {
 
 bool Button::Click() {
@@ -11,14 +9,7 @@ bool Button::Click() {
     return true;
 }
 
-void Button::OnPointerUp(const PointerEvent& event) {
-    const bool wasPressed = isPressed() && pressedPointer() == event.pointerId;
-    Selectable::OnPointerUp(event);
-    if (!wasPressed || event.canceled)
-        return;
-    const RectTransform* rt = rectTransform();
-    if (rt && !rt->Contains(event.position))
-        return;  // dragged off before letting go
+void Button::OnReleasedOver() {
     Click();
 }
 

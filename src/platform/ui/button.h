@@ -14,8 +14,9 @@ public:
     // returns whether it did.
     bool Click();
 
+protected:
     // A release over the button by the pointer that pressed it clicks it.
-    void OnPointerUp(const PointerEvent& event) override;
+    void OnReleasedOver() override;
 };
 
 }  // namespace bb

@@ -1,8 +1,10 @@
 #include "platform/ui/joystick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -85,8 +87,29 @@ void Joystick::Start() {
     HideFloatingBackground();
 }
 
+void Joystick::Update() {
+    const bool held = isPressed() || scripted_ != Vector2{0.f};
+    if (isPressed()) {
+        shownCentre_ = centre_;
+        shownDeflection_ = pointerInput_;
+    } else if (held) {
+        if (const RectTransform* zone = GetComponent<RectTransform>()) {
+            const Rect r = zone->ScreenRect();
+            shownCentre_ = {r.center().x, r.y + r.height * 0.3f};
+        }
+        shownDeflection_ = scripted_;
+    }
+    if (held)
+        visibility_ = 1.f;
+    else if (visibility_ > 0.f)
+        visibility_ = fadeTime > 0.f
+                          ? std::max(0.f, visibility_ - Time::unscaledDeltaTime() / fadeTime)
+                          : 0.f;
+}
+
 void Joystick::OnDisable() {
     Release();
+    visibility_ = 0.f;
 }
 
 void Joystick::OnPointerDown(const PointerEvent& event) {

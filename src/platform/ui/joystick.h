@@ -25,7 +25,8 @@ public:
     JoystickAxes axisOptions = JoystickAxes::Both;
     bool floating = true;  // the background shows under the thumb and hides on release
     bool keyboardInput = true;
-    float radius = 100.f;  // canvas units; the radius when there is no background
+    float radius = 100.f;    // canvas units; the radius when there is no background
+    float fadeTime = 0.25f;  // seconds of real time the drawn stick takes to fade after release
     Ref<RectTransform> background;
     Ref<RectTransform> handle;  // a child of the background, anchored at its centre
 
@@ -39,8 +40,18 @@ public:
     // A pointer is holding the stick.
     bool isPressed() const { return pointer_ != kNoPointer; }
 
+    // For drawing a stick that has no pictures of its own: where its centre is (screen pixels),
+    // its radius in screen pixels, the knob's offset from the centre in screen pixels, and how
+    // much it shows (1 while held, fading to 0 after release). A scripted hold shows the stick
+    // low in the middle of its zone.
+    Vector2 screenCentre() const { return shownCentre_; }
+    float screenRadius() const { return ScreenRadius(); }
+    Vector2 knobOffset() const { return shownDeflection_ * ScreenRadius() * handleRange; }
+    float visibility() const { return visibility_; }
+
     void OnEnable() override;
     void Start() override;
+    void Update() override;
     void OnDisable() override;
     void OnPointerDown(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
@@ -58,6 +69,9 @@ private:
     Vector2 centre_{0.f};  // screen pixels
     Vector2 pointerInput_{0.f};
     Vector2 scripted_{0.f};
+    Vector2 shownCentre_{0.f};
+    Vector2 shownDeflection_{0.f};
+    float visibility_ = 0.f;
 };
 
 }  // namespace bb

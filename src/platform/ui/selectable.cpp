@@ -32,8 +32,15 @@ void Selectable::OnPointerDown(const PointerEvent& event) {
 }
 
 void Selectable::OnPointerUp(const PointerEvent& event) {
+    const bool wasPressed = isPressed() && pressedPointer_ == event.pointerId;
     if (event.pointerId == pressedPointer_)
         ReleasePress();
+    if (!wasPressed || event.canceled)
+        return;
+    const RectTransform* rt = rectTransform();
+    if (rt && !rt->Contains(event.position))
+        return;  // dragged off before letting go
+    OnReleasedOver();
 }
 
 void Selectable::OnDisable() {

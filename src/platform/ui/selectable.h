@@ -28,10 +28,14 @@ public:
     RectTransform* rectTransform() const;
 
     void OnPointerDown(const PointerEvent& event) override;
+    // Letting go releases the press; a release over the control by the pointer that pressed it
+    // (not cancelled, not dragged off) calls OnReleasedOver.
     void OnPointerUp(const PointerEvent& event) override;
     void OnDisable() override;
 
 protected:
+    // A press completed over the control: buttons click, toggles flip.
+    virtual void OnReleasedOver() {}
     // The pointer holding this control down, or kNoPointer.
     int pressedPointer() const { return pressedPointer_; }
     void ReleasePress() { pressedPointer_ = kNoPointer; }

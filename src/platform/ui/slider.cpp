@@ -22,9 +22,14 @@ float Slider::Visible(float raw) const {
     return v;
 }
 
+void Slider::Awake() {
+    UpdateFill();
+}
+
 void Slider::SetValue(float v) {
     const float old = value();
     value_ = Visible(v);
+    UpdateFill();
     const float now = value();
     if (now != old)
         onValueChanged.Invoke(now);
@@ -32,6 +37,33 @@ void Slider::SetValue(float v) {
 
 void Slider::SetValueWithoutNotify(float v) {
     value_ = v;
+    UpdateFill();
+}
+
+void Slider::UpdateFill() {
+    RectTransform* fill = fillRect.get();
+    if (!fill)
+        return;
+    const float t = normalizedValue();
+    Vector2 lo{0.f}, hi{1.f};
+    switch (direction) {
+        case SliderDirection::LeftToRight:
+            hi.x = t;
+            break;
+        case SliderDirection::RightToLeft:
+            lo.x = 1.f - t;
+            break;
+        case SliderDirection::BottomToTop:
+            hi.y = t;
+            break;
+        case SliderDirection::TopToBottom:
+            lo.y = 1.f - t;
+            break;
+    }
+    fill->anchorMin = lo;
+    fill->anchorMax = hi;
+    fill->sizeDelta = Vector2{0.f};
+    fill->SetAnchoredPosition(Vector2{0.f});
 }
 
 float Slider::normalizedValue() const {
@@ -46,6 +78,7 @@ void Slider::SetNormalizedValue(float t) {
 
 void Slider::RangeChanged(float oldValue) {
     value_ = Visible(value_);
+    UpdateFill();
     const float now = value();
     if (now != oldValue)
         onValueChanged.Invoke(now);

@@ -6,6 +6,8 @@
 
 namespace bb {
 
+class RectTransform;
+
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class Slider : public Selectable {
@@ -17,6 +19,9 @@ public:
     bool wholeNumbers = false;  // the value is rounded to whole numbers (halves to even)
     SliderDirection direction = SliderDirection::LeftToRight;
     ResponseList<float> onValueChanged;
+    // The designers' own fill picture: its anchors are kept spanning the filled part of the
+    // slider (from the start end to the value). Without one the slider draws its own track.
+    Ref<RectTransform> fillRect;
 
     // The value clamped to the range (and rounded for whole numbers).
     float value() const { return Visible(value_); }
@@ -33,6 +38,7 @@ public:
     void SetMaxValue(float v);
     void SetWholeNumbers(bool v);
 
+    void Awake() override;
     void OnPointerDown(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
 
@@ -41,6 +47,8 @@ private:
     // Re-applies the range to the stored value; notifies when the visible value moved.
     void RangeChanged(float oldValue);
     void DragTo(const Vector2& screenPoint);
+    // Fits the fill picture to the value.
+    void UpdateFill();
     float value_ = 0.f;
 };
 

@@ -39,6 +39,9 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     // When set, markup in the text is applied; when not, it is shown as typed.
     bool richText = true;
+    // A dark edge around the letters, in canvas units (0: none), so text reads on any ground.
+    float outline = 0.f;
+    Color outlineColor{0.f, 0.f, 0.f, 0.75f};
 
     void SetText(std::string value) { text = std::move(value); }
     // The text as the player reads it (markup removed when richText is on).

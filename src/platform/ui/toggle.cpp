@@ -1,7 +1,5 @@
 #include "platform/ui/toggle.h"
 
-#include "platform/ui/rect_transform.h"
-
 namespace bb {
 
 void Toggle::SetIsOn(bool value) {
@@ -18,14 +16,7 @@ bool Toggle::Click() {
     return true;
 }
 
-void Toggle::OnPointerUp(const PointerEvent& event) {
-    const bool wasPressed = isPressed() && pressedPointer() == event.pointerId;
-    Selectable::OnPointerUp(event);
-    if (!wasPressed || event.canceled)
-        return;
-    const RectTransform* rt = rectTransform();
-    if (rt && !rt->Contains(event.position))
-        return;
+void Toggle::OnReleasedOver() {
     Click();
 }
 

@@ -17,7 +17,8 @@ public:
     // Flips the state when the toggle can be used; returns whether it did.
     bool Click();
 
-    void OnPointerUp(const PointerEvent& event) override;
+protected:
+    void OnReleasedOver() override;
 
 private:
     bool isOn_ = true;

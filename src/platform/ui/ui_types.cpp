@@ -84,6 +84,8 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("fontSize", &Text::fontSize)
         .Field("alignment", &Text::alignment)
         .Field("richText", &Text::richText)
+        .Field("outline", &Text::outline)
+        .Field("outlineColor", &Text::outlineColor)
         .Operation<std::string>("SetText", &Text::SetText);
     r.Class<Image, Graphic>("Image")
         .Field("sprite", &Image::sprite)
@@ -110,6 +112,7 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("maxValue", &Slider::maxValue)
         .Field("wholeNumbers", &Slider::wholeNumbers)
         .Field("direction", &Slider::direction)
+        .Field("fillRect", &Slider::fillRect)
         .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
         .Field("onValueChanged", &Slider::onValueChanged)
         .Operation<float>("SetValue", &Slider::SetValue)
@@ -129,6 +132,7 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("floating", &Joystick::floating)
         .Field("keyboardInput", &Joystick::keyboardInput)
         .Field("radius", &Joystick::radius)
+        .Field("fadeTime", &Joystick::fadeTime)
         .Field("background", &Joystick::background)
         .Field("handle", &Joystick::handle)
         .Operation<const Vector2&>("SetDirection", &Joystick::SetDirection);

@@ -12,6 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/floating_text.h"
 #include "platform/ui/image.h"
+#include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -117,6 +118,85 @@ TEST_F(UiPaintTest, FilledImagesAndSlidersShowTheirFraction) {
     EXPECT_GT(filled.g, filled.r + 0.15f) << "the slider's fill is green";
     EXPECT_FALSE(IsBackground(empty)) << "the track shows past the value";
     EXPECT_LT(empty.g, filled.g);
+}
+
+// A slider with a fill picture of its own (the usual HUD bar: a background image, a child
+// image stretched over it) shows the value through that picture's width, in every direction.
+TEST_F(UiPaintTest, ASliderSizesItsFillPictureToTheValue) {
+    struct Case {
+        SliderDirection direction;
+        float value;            // of 0–3
+        int firstLit, lastLit;  // pixel columns the red fill spans (the bar spans 50–450)
+    };
+    const Case cases[] = {{SliderDirection::LeftToRight, 3.f, 50, 449},
+                          {SliderDirection::LeftToRight, 1.5f, 50, 249},
+                          {SliderDirection::LeftToRight, 0.f, -1, -1},
+                          {SliderDirection::RightToLeft, 1.5f, 250, 449}};
+    RectTransform* barRect = Element({100, 100}, {800, 100});
+    barRect->gameObject()->AddComponent<Image>()->color = {0, 0, 1, 1};
+    auto* slider = barRect->gameObject()->AddComponent<Slider>();
+    slider->interactable = false;
+    slider->maxValue = 3.f;
+    GameObject* fill = ActiveScene().CreateGameObject("Fill", barRect->transform());
+    auto* fillRect = fill->AddComponent<RectTransform>();
+    fillRect->Stretch();
+    fill->AddComponent<Image>()->color = {1, 0, 0, 1};
+    slider->fillRect = fillRect;
+    for (const Case& c : cases) {
+        slider->direction = c.direction;
+        slider->SetValue(c.value);
+        Bitmap image = Draw();
+        if (image.empty())
+            GTEST_SKIP() << skipReason;
+        int first = -1, last = -1, blue = 0;
+        for (int x = 0; x < kW; ++x) {
+            const Color px = image.PixelAt(x, 75);
+            if (px.r > 0.9f && px.b < 0.1f) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+            blue += px.b > 0.3f && px.r < 0.1f;  // dimmed by the idle slider's tint
+        }
+        EXPECT_NEAR(first, c.firstLit, 1) << "value " << c.value;
+        EXPECT_NEAR(last, c.lastLit, 1) << "value " << c.value;
+        const int red = first < 0 ? 0 : last - first + 1;
+        EXPECT_NEAR(blue, 400 - red, 2) << "the bar's own background past the fill";
+    }
+}
+
+// The floating stick with no pictures of its own: a ring where the thumb went down and a knob at
+// the deflection, fading out once the thumb lets go.
+TEST_F(UiPaintTest, TheJoystickIsDrawnUnderTheThumbAndFadesAfterRelease) {
+    RectTransform* zone = Element({0, 0}, {1080, 1000});
+    auto* stick = zone->gameObject()->AddComponent<Joystick>();
+    stick->radius = 150.f;  // 75 pixels here
+    rt.Tick(1.f / 60.f);
+    PointerEvent e;
+    e.pointerId = 0;
+    e.position = e.pressPosition = {540, 600};  // screen pixels of the 1080 × 1920 screen
+    stick->OnPointerDown(e);
+    e.position = {540 + 150, 600};  // full deflection to the right
+    stick->OnDrag(e);
+    rt.Tick(1.f / 60.f);
+    Bitmap held = Draw();
+    if (held.empty())
+        GTEST_SKIP() << skipReason;
+    // Screen (540, 600) is pixel (270, 300); the knob sits 75 pixels to its right.
+    auto bright = [](const Color& c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+    EXPECT_TRUE(bright(held.PixelAt(270 + 75, 300))) << "the knob at the deflection";
+    EXPECT_FALSE(bright(held.PixelAt(270, 300))) << "the centre is the faint base";
+    EXPECT_FALSE(IsBackground(held.PixelAt(270, 300))) << "the base shows under the thumb";
+    EXPECT_TRUE(bright(held.PixelAt(270 - 74, 300))) << "the ring on the far side";
+    EXPECT_TRUE(IsBackground(held.PixelAt(100, 300))) << "nothing away from the stick";
+
+    stick->OnPointerUp(e);
+    rt.Tick(1.f / 60.f);
+    Bitmap fading = Draw();
+    EXPECT_FALSE(IsBackground(fading.PixelAt(270 - 74, 300))) << "still fading just after release";
+    for (int i = 0; i < 30; ++i) rt.Tick(1.f / 60.f);
+    Bitmap gone = Draw();
+    EXPECT_TRUE(gone.IsUniform()) << "nothing left half a second after release";
 }
 
 TEST_F(UiPaintTest, AHeldButtonSinksAndDarkens) {
