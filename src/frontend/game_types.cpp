@@ -3,6 +3,7 @@
 #include "frontend/event_helpers.h"
 #include "frontend/main_menu.h"
 #include "frontend/scene_flow.h"
+#include "frontend/sound_effect_so.h"
 #include "frontend/text_event_invoker.h"
 #include "frontend/transform_animation.h"
 #include "frontend/trigger_event.h"
@@ -86,6 +87,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterEventHelpers(r);
     RegisterTransformAnimations(r);
     RegisterUiFollowers(r);
+    RegisterSoundEffectSO(r);
     RegisterModelPoser(r);
     RegisterChickAI(r);
     RegisterSpikeController(r);

@@ -111,6 +111,10 @@ void GoToLoad::MoveToLoading(int index) {
     bb::Runtime::Current().scenes().LoadScene("LoadingScene");
 }
 
+void LevelChoice::Choose(int levelId) {
+    keys::Write(keys::CurrentLevelID, levelId);
+}
+
 void MenuManager::StartGame() {
     bb::Runtime::Current().scenes().LoadScene("BuildScene");
 }
@@ -156,6 +160,7 @@ void RegisterSceneFlow(bb::TypeRegistry& r) {
         .Operation("MoveToScene", &LoadingScene::MoveToScene);
     r.Class<GoToLoad, bb::Behaviour>("GoToLoad")
         .Operation("MoveToLoading", &GoToLoad::MoveToLoading);
+    r.Class<LevelChoice, bb::Behaviour>("LevelChoice").Operation("Choose", &LevelChoice::Choose);
     r.Class<MenuManager, bb::Behaviour>("MenuManager")
         .Operation("StartGame", &MenuManager::StartGame);
     r.Class<LoadScenceAfterTime, bb::Behaviour>("LoadScenceAfterTime")

@@ -71,6 +71,13 @@ public:
     void MoveToLoading(int index);
 };
 
+// Button target: the level the next play scene opens (until a level card chooses it).
+class LevelChoice : public bb::Behaviour {
+public:
+    // Stores `levelId` under "CurrentLevelID".
+    void Choose(int levelId);
+};
+
 // Button target: straight to the play scene.
 class MenuManager : public bb::Behaviour {
 public:
