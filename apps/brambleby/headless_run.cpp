@@ -129,23 +129,35 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     // Scripted runs may use the development keys (Space starts play, Backspace frees the camera).
     DevMode::enabled = true;
 
-    SceneChecks checks(o.level, replacement, script ? &*script : nullptr, *scratch);
-    rt.AddSystem(&checks);
-    if (!rt.scenes().LoadScene("BuildScene"))
-        return {1, "the content has no scene 'BuildScene'", {}};
-    rt.Tick(kFrame);  // loads the scene
-    rt.RemoveSystem(&checks);
-    if (!checks.error().empty())
-        return {2, checks.error(), {}};
-    GameManager* gm = GameManager::instance.get();
-    if (!gm)
-        return {1, "the scene 'BuildScene' has no level controller", {}};
-    const int coinsBefore = gm->playerCoins ? gm->playerCoins->playerCurrency : 0;
+    const int coinsBefore = keys::Read(keys::currency);
+    GameManager* gm = nullptr;
+    if (o.scene) {
+        // From a chosen scene on: the scene flow (and the store) decides what comes next.
+        // An empty name is the start scene (build index 0).
+        const bool loading =
+            o.scene->empty() ? rt.scenes().LoadScene(0) : rt.scenes().LoadScene(*o.scene);
+        if (!loading)
+            return {2, "--scene: the content has no scene '" + *o.scene + "'", {}};
+        rt.Tick(kFrame);
+        gm = GameManager::instance.get();
+    } else {
+        SceneChecks checks(o.level, replacement, script ? &*script : nullptr, *scratch);
+        rt.AddSystem(&checks);
+        if (!rt.scenes().LoadScene("BuildScene"))
+            return {1, "the content has no scene 'BuildScene'", {}};
+        rt.Tick(kFrame);  // loads the scene
+        rt.RemoveSystem(&checks);
+        if (!checks.error().empty())
+            return {2, checks.error(), {}};
+        gm = GameManager::instance.get();
+        if (!gm)
+            return {1, "the scene 'BuildScene' has no level controller", {}};
+    }
     std::optional<AutoplayBot> bot;
     if (o.autoplay)
         bot.emplace(o.seed);
     nlohmann::json recorded = nlohmann::json::array();
-    bool startRecorded = gm->hasGamestarted;
+    bool startRecorded = gm && gm->hasGamestarted;
     bb::Vector2 lastAxes{0.f, 0.f};
     // Keeps what the bot did this frame, as the input script would say it.
     auto record = [&](double t) {
@@ -170,6 +182,22 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     const std::int64_t maxFrames =
         std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(limit * 60.0 - 1e-6)));
     std::string outcome = "timeout";
+    // What the level controller says about this attempt, kept when its outcome is decided (a run
+    // from a chosen scene may leave the play scene afterwards).
+    nlohmann::json attempt = nlohmann::json::object();
+    auto takeAttempt = [&](GameManager& g) {
+        LevelSO* level = g.CurrentLevel();
+        int stars = 0;
+        if (g.gameWon)
+            stars = 1 + (g.totalChicksLeft == 0 ? 1 : 0) + (g.totalEggsLeft == 0 ? 1 : 0);
+        GameTimer* timer = GameTimer::instance.get();
+        attempt = {{"level", g.currentLevelId},
+                   {"stars", stars},
+                   {"score", g.finalScore},
+                   {"eggsPicked", level ? level->eggCount - g.totalEggsLeft : 0},
+                   {"chicksPicked", level ? level->chickCount - g.totalChicksLeft : 0},
+                   {"timeUsed", timer ? std::round(timer->timeUsed * 1000.0) / 1000.0 : 0.0}};
+    };
     while (frames < maxFrames) {
         if (script)
             script->ApplyDue(now, rt, session.input());
@@ -181,16 +209,30 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
         ++frames;
         now += kFrame;
         gm = GameManager::instance.get();
-        if (!gm)
-            break;
-        if (gm->gameWon) {
-            outcome = "won";
-            break;
+        // A run from a chosen scene goes on while the script has more to say (back to the menus).
+        const bool more = script && script->hasEventsAfter(now);
+        if (!gm) {
+            // Between scenes, or in the menus: only a run from a chosen scene goes on.
+            if (!o.scene || (outcome != "timeout" && !more))
+                break;
+            continue;
         }
-        // A loss ends the run unless the script still has something to say (a revival).
-        if (gm->gameOver && !(script && script->hasEventsAfter(now))) {
-            outcome = "lost";
-            break;
+        if (gm->gameWon) {
+            if (outcome != "won") {
+                outcome = "won";
+                takeAttempt(*gm);
+            }
+            if (!(o.scene && more))
+                break;
+        } else if (gm->gameOver) {
+            // A loss ends the run unless the timeline still has events to come (a revival, or
+            // the way back to the menus).
+            if (!more || o.scene) {
+                outcome = "lost";
+                takeAttempt(*gm);
+            }
+            if (!more)
+                break;
         }
     }
 
@@ -212,23 +254,23 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     }
 
     gm = GameManager::instance.get();
-    LevelSO* level = gm ? gm->CurrentLevel() : nullptr;
-    int stars = 0;
-    if (outcome == "won" && gm)
-        stars = 1 + (gm->totalChicksLeft == 0 ? 1 : 0) + (gm->totalEggsLeft == 0 ? 1 : 0);
-    const int coinsAfter = gm && gm->playerCoins ? gm->playerCoins->playerCurrency : coinsBefore;
-    GameTimer* timer = GameTimer::instance.get();
+    if (attempt.empty() && gm)
+        takeAttempt(*gm);
+    const int coinsAfter = keys::Read(keys::currency);
     nlohmann::json report;
-    report["level"] = gm ? gm->currentLevelId : o.level.value_or(0);
+    report["level"] = !attempt.empty() ? attempt["level"].get<int>()
+                      : o.level        ? *o.level
+                                       : keys::Read(keys::CurrentLevelID);
     report["outcome"] = outcome;
-    report["stars"] = stars;
-    report["score"] = gm ? gm->finalScore : 0;
+    report["stars"] = attempt.value("stars", 0);
+    report["score"] = attempt.value("score", 0);
     report["coinsGained"] = coinsAfter - coinsBefore;
     report["coins"] = coinsAfter;
-    report["eggsPicked"] = gm && level ? level->eggCount - gm->totalEggsLeft : 0;
-    report["chicksPicked"] = gm && level ? level->chickCount - gm->totalChicksLeft : 0;
-    report["timeUsed"] = timer ? std::round(timer->timeUsed * 1000.0) / 1000.0 : 0.0;
+    report["eggsPicked"] = attempt.value("eggsPicked", 0);
+    report["chicksPicked"] = attempt.value("chicksPicked", 0);
+    report["timeUsed"] = attempt.value("timeUsed", 0.0);
     report["frames"] = frames;
+    report["scene"] = rt.scenes().activeScene().name();
     report["store"] = StoreAsJson(session.store());
     result.report = std::move(report);
     return result;

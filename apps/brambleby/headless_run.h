@@ -1,4 +1,5 @@
-// The headless runner: plays the play scene on one level at 60 Hz and reports the result.
+// The headless runner: plays the play scene on one level (or the game from a chosen scene) at
+// 60 Hz and reports the result.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@
 struct HeadlessOptions {
     // The level to play; without one, the store's current level (as the level cards left it).
     std::optional<int> level;
+    // Start from this scene (the scene flow then leads on) instead of the play scene on `level`;
+    // an empty name is the start scene, build index 0.
+    std::optional<std::string> scene;
     std::optional<std::filesystem::path> levelFile;  // a level asset outside the content
     std::optional<std::filesystem::path> inputFile;  // a scripted timeline
     bool autoplay = false;
@@ -34,7 +38,7 @@ inline constexpr double kMaxRunSeconds = 86400.0;
 struct HeadlessResult {
     int exitCode = 0;       // 0 played; 2 bad input; 1 the game could not start
     std::string error;      // why, when exitCode is not 0
-    nlohmann::json report;  // level, outcome, stars, score, coins ..., store
+    nlohmann::json report;  // level, outcome, stars, score, coins ..., scene, store
 };
 
 // Validates every input file before the store is touched, then plays.

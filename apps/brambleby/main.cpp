@@ -1,5 +1,6 @@
-// brambleby: the game. In a window where a display exists; otherwise (or with --headless) it plays
-// a level headless and reports the result; --screenshot renders a moment of a run offscreen.
+// brambleby: the game. In a window where a display exists; otherwise (or with --headless) it runs
+// headless (from the start scene, a chosen scene or straight into a level) and reports the result;
+// --screenshot renders a moment of a run offscreen.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,8 +20,11 @@ int main(int argc, char** argv) {
     int level = -1;
     std::string levelFile, inputFile, report, screenshot;
     app.add_flag("--headless", headless, "Run without a window");
-    app.add_option("--level", level, "Level id to play (from 0; default the stored current level)");
+    app.add_option("--level", level, "Level id to play straight away (from 0)");
     app.add_option("--level-file", levelFile, "Play this level asset (JSON) in place of --level");
+    std::string scene;
+    app.add_option("--scene", scene,
+                   "Start from this scene (default: the start scene; --level goes to play)");
     app.add_option("--input", inputFile, "Scripted input timeline (JSON)");
     app.add_flag("--autoplay", o.autoplay, "Let the bot play");
     std::string record;
@@ -59,6 +63,8 @@ int main(int argc, char** argv) {
         WindowedOptions w;
         if (level >= 0)
             w.level = level;
+        else if (!scene.empty())
+            w.scene = scene;
         w.dataDir = o.dataDir;
         w.dev = dev;
         w.seed = o.seed;
@@ -73,6 +79,12 @@ int main(int argc, char** argv) {
 
     if (level >= 0)
         o.level = level;
+    // A level (or the bot, which plays one) goes straight to play; otherwise the game starts
+    // where it starts on a phone, or in the scene asked for.
+    if (!scene.empty())
+        o.scene = scene;
+    else if (level < 0 && !o.levelFile && !o.autoplay)
+        o.scene = std::string();
     HeadlessResult r = RunHeadless(o);
     if (r.exitCode != 0) {
         std::fprintf(stderr, "brambleby: %s\n", r.error.c_str());
@@ -89,11 +101,12 @@ int main(int argc, char** argv) {
         }
         out << text;
     } else {
-        std::printf("level %d: %s, %d stars, score %d, %d coins gained, %lld frames\n",
+        std::printf("level %d: %s, %d stars, score %d, %d coins gained, %lld frames, ended in %s\n",
                     r.report["level"].get<int>(), r.report["outcome"].get<std::string>().c_str(),
                     r.report["stars"].get<int>(), r.report["score"].get<int>(),
                     r.report["coinsGained"].get<int>(),
-                    static_cast<long long>(r.report["frames"].get<std::int64_t>()));
+                    static_cast<long long>(r.report["frames"].get<std::int64_t>()),
+                    r.report["scene"].get<std::string>().c_str());
     }
     if (o.screenshot)
         std::printf("screenshot: %s\n", o.screenshot->string().c_str());

@@ -29,10 +29,16 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
         return 1;
     bb::Runtime& rt = session.runtime();
     rt.AddSystem(&render);
-    if (o.level)
+    bool loading = false;
+    if (o.level) {
         keys::Write(keys::CurrentLevelID, *o.level);
-    if (!rt.scenes().LoadScene("BuildScene")) {
-        error = "the content has no scene 'BuildScene'";
+        loading = rt.scenes().LoadScene("BuildScene");
+    } else {
+        loading = o.scene ? rt.scenes().LoadScene(*o.scene) : rt.scenes().LoadScene(0);
+    }
+    if (!loading) {
+        error = "the content has no scene '" +
+                (o.level ? std::string("BuildScene") : o.scene.value_or("at build index 0")) + "'";
         return 1;
     }
     bb::RunWindowLoop(rt, *window);

@@ -1,4 +1,5 @@
-// The game in a desktop window: the play scene on a level, drawn, heard and played by a person.
+// The game in a desktop window from its start scene (or a level), drawn, heard and played by a
+// person.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,8 @@
 #include <string>
 
 struct WindowedOptions {
-    std::optional<int> level;  // default: the stored current level
+    std::optional<int> level;          // straight to play on this level
+    std::optional<std::string> scene;  // else start in this scene (default: the start scene)
     std::string dataDir;
     bool dev = false;  // development keyboard shortcuts
     std::uint64_t seed = 1;

@@ -103,6 +103,18 @@ Key KeyFromGlfw(int key) {
 struct Window::Impl {
     GLFWwindow* window = nullptr;
     InputFeed* feed = nullptr;
+    std::function<void(bool)> onPause;
+    bool focused = true, iconified = false, paused = false;
+
+    // Tells the pause handler when the window stops (or starts again) being looked at.
+    void UpdatePause() {
+        const bool now = !focused || iconified;
+        if (now == paused)
+            return;
+        paused = now;
+        if (onPause)
+            onPause(now);
+    }
     bool gles = false;
     bool mouseAsTouch = true;
     bool touching = false;  // finger 0 is down (mouseAsTouch)
@@ -172,8 +184,16 @@ struct Window::Impl {
             self.feed->TouchMove(0, at);
     }
 
+    static void OnIconify(GLFWwindow* w, int iconified) {
+        Impl& self = Of(w);
+        self.iconified = iconified != 0;
+        self.UpdatePause();
+    }
+
     static void OnFocus(GLFWwindow* w, int focused) {
         Impl& self = Of(w);
+        self.focused = focused != 0;
+        self.UpdatePause();
         if (focused || !self.feed)
             return;
         // Keys and buttons released while the window is not looking would stay held.
@@ -257,11 +277,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     glfwSetMouseButtonCallback(w, Impl::OnButton);
     glfwSetCursorPosCallback(w, Impl::OnCursor);
     glfwSetWindowFocusCallback(w, Impl::OnFocus);
+    glfwSetWindowIconifyCallback(w, Impl::OnIconify);
     glfwSetFramebufferSizeCallback(w, Impl::OnFramebufferSize);
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(w, &fw, &fh);
     Screen::SetSize(fw, fh);
     return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+void Window::SetPauseHandler(std::function<void(bool paused)> handler) {
+    impl_->onPause = std::move(handler);
 }
 
 void Window::SetInputFeed(InputFeed* feed) {
@@ -321,6 +346,7 @@ void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     float delta = 1.f / 60.f;
+    window.SetPauseHandler([&runtime](bool paused) { runtime.ApplicationPause(paused); });
     while (!window.shouldClose() && !runtime.quitRequested() && (!keepGoing || keepGoing())) {
         // A minimised window shows nothing and does not wait for the display: sleep instead.
         if (window.width() <= 0 || window.height() <= 0)
@@ -332,6 +358,7 @@ void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>
         delta = std::chrono::duration<float>(now - last).count();
         last = now;
     }
+    window.SetPauseHandler({});
 }
 
 }  // namespace bb

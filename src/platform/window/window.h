@@ -38,6 +38,9 @@ public:
 
     // Where keys, the pointer and focus changes go (null: nowhere).
     void SetInputFeed(InputFeed* feed);
+    // Called with true when the window loses focus or is minimised, and with false when it is
+    // back (the application's pause hook; empty: nothing).
+    void SetPauseHandler(std::function<void(bool paused)> handler);
     // Handles the window's pending events (input, resizes, close requests).
     void PollEvents();
     // Sleeps until an event arrives or `seconds` pass, then handles the events.
@@ -65,8 +68,9 @@ private:
 };
 
 // Ticks the runtime once per shown frame with the real time that passed, polling the window
-// first, until the window is closed, the game asks to quit, or `keepGoing` (when given)
-// returns false. Rendering happens inside the tick (attach a RenderSystem to the window).
+// first, and forwards focus loss and minimising to the runtime's application pause, until the
+// window is closed, the game asks to quit, or `keepGoing` (when given) returns false. Rendering
+// happens inside the tick (attach a RenderSystem to the window).
 void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>& keepGoing = {});
 
 }  // namespace bb
