@@ -23,6 +23,10 @@
 #ifndef BB_SOURCE_DIR
 #define BB_SOURCE_DIR "."
 #endif
+// Where an installed game keeps its content, relative to the folder of its executable.
+#ifndef BB_INSTALLED_CONTENT
+#define BB_INSTALLED_CONTENT "../share/brambleby/content"
+#endif
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {}
 
@@ -45,6 +49,15 @@ std::filesystem::path GameSession::DefaultContentDir() {
         return env;
     if (std::filesystem::exists("content/scenes/build.json"))
         return "content";
+    // An installed game: the content installed beside it (wherever the prefix was moved).
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed =
+            (self.parent_path() / BB_INSTALLED_CONTENT).lexically_normal();
+        if (std::filesystem::exists(installed / "scenes" / "build.json", error))
+            return installed;
+    }
     return std::filesystem::path(BB_SOURCE_DIR) / "content";
 }
 

@@ -48,7 +48,8 @@ public:
     bb::InputFeed& input();
     const SessionOptions& options() const { return options_; }
 
-    // The content folder: $BB_CONTENT_DIR, else ./content, else the one beside the sources.
+    // The content folder: $BB_CONTENT_DIR, else ./content, else the installed one beside the
+    // executable (<prefix>/share/brambleby/content), else the one beside the sources.
     static std::filesystem::path DefaultContentDir();
 
 private:
