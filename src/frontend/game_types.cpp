@@ -22,6 +22,7 @@
 #include "frontend/match_width.h"
 #include "frontend/model_poser.h"
 #include "frontend/play_hud.h"
+#include "frontend/season_look.h"
 #include "frontend/tutorial_controller.h"
 #include "frontend/view_helpers.h"
 #include "level/coop_marker.h"
@@ -98,6 +99,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterUpgradeShop(r);
     RegisterFarm(r);
     RegisterTutorialController(r);
+    RegisterSeasonLook(r);
 
     // Level construction lays the level out before anything else takes its first frame; the
     // level controller then takes the counts as its targets.

@@ -168,7 +168,7 @@ TEST(HeadlessRunTest, BrokenFilesAreRefusedWithFileAndPositionAndTheStoreStaysAs
     };
     for (const OptionCase& c : std::vector<OptionCase>{
              {[](HeadlessOptions& o) { o.level = 999; },
-              "--level 999 is not in the level list (levels 0 to 8)"},
+              "--level 999 is not in the level list (levels 0 to 15)"},
              {[](HeadlessOptions& o) { o.level = -1; }, "--level -1 is not in the level list"},
              {[](HeadlessOptions& o) { o.maxSeconds = std::numeric_limits<double>::quiet_NaN(); },
               "--max-seconds must be more than 0 and at most 86400 (a day)"},

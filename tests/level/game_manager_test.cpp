@@ -78,13 +78,13 @@ TEST(GameManagerTest, ChickBestAndScoreExample) {
 TEST(GameManagerTest, ProgressKeys) {
     {
         // The last level raises the completion channel and leaves progress alone.
-        PlayScene s(8, [] { keys::Write(keys::HighestLevelID, 1); });
+        PlayScene s(15, [] { keys::Write(keys::HighestLevelID, 1); });
         ASSERT_EQ(s.gm().currentLevelId, static_cast<int>(s.gm().gameLevel.size()) - 1);
         ChannelCounter win(s.gm().OnGameWin), complete(s.gm().OnGameComplete);
         s.gm().PlayerWin();
         EXPECT_EQ(win.count(), 1);
         EXPECT_EQ(complete.count(), 1);
-        EXPECT_EQ(keys::Read(keys::CurrentLevelID), 8);
+        EXPECT_EQ(keys::Read(keys::CurrentLevelID), 15);
         EXPECT_EQ(keys::Read(keys::HighestLevelID), 1);
     }
     {
