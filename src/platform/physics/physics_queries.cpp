@@ -1,5 +1,6 @@
 // Sphere overlaps and ray casts of PhysicsWorld, and the Physics shorthands.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -164,14 +165,11 @@ std::vector<ColliderEntry*> SphereHits(PhysicsWorld::Impl& impl, const Vector3& 
                                        bool firstOnly) {
     SphereProbe probe(center, std::max(radius, 1e-6f), mask, includeTriggers, firstOnly);
     std::size_t listed = 0;
-    for (int layer = 0; layer < 32 && listed <= kShortLayer; ++layer)
-        if (mask.Contains(layer))
-            listed += impl.layerMembers[layer].size();
+    for (std::uint32_t bits = mask.bits; bits && listed <= kShortLayer; bits &= bits - 1)
+        listed += impl.layerMembers[std::countr_zero(bits)].size();
     if (listed <= kShortLayer) {
-        for (int layer = 0; layer < 32; ++layer) {
-            if (!mask.Contains(layer))
-                continue;
-            for (ColliderEntry* e : impl.layerMembers[layer]) {
+        for (std::uint32_t bits = mask.bits; bits; bits &= bits - 1) {
+            for (ColliderEntry* e : impl.layerMembers[std::countr_zero(bits)]) {
                 probe.Test(e);
                 if (firstOnly && !probe.found.empty())
                     return probe.found;
@@ -181,6 +179,8 @@ std::vector<ColliderEntry*> SphereHits(PhysicsWorld::Impl& impl, const Vector3& 
         const btVector3 reach(probe.radius, probe.radius, probe.radius);
         impl.broadphase.aabbTest(probe.center - reach, probe.center + reach, probe);
     }
+    if (probe.found.size() < 2)
+        return probe.found;
     std::sort(probe.found.begin(), probe.found.end(),
               [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
     probe.found.erase(std::unique(probe.found.begin(), probe.found.end()), probe.found.end());

@@ -163,9 +163,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 }
 
 void Simulation::updateAabbs() {
+    // Kinematic bodies' boxes are brought up to date by us whenever they move (moves, teleports,
+    // rebuilds); only the dynamic ones' change inside the step.
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isActive())
+        if (body->isActive() && !body->isKinematicObject())
             updateSingleAabb(body);
     }
 }
@@ -696,8 +698,17 @@ void PhysicsWorld::Impl::WriteBack() {
         Vector3 p = FromBt(pose.getOrigin());
         Quaternion q = glm::normalize(FromBt(pose.getRotation()));
         Transform& t = *b->transform;
-        if (p != t.position() || q != t.rotation())
+        if (p != t.position() || q != t.rotation()) {
             t.SetPositionAndRotation(p, q);
+            // Colliders on the body's own object moved with it and stay where they were on it:
+            // the next sync need not look at them again.
+            for (ColliderEntry* e : b->parts)
+                if (e && e->transform == &t)
+                    watches[e->index].poseVersion = t.poseVersion();
+            for (ColliderEntry* e : b->triggers)
+                if (e->transform == &t)
+                    watches[e->index].poseVersion = t.poseVersion();
+        }
         b->poseVersion = t.poseVersion();
         if (!b->rigidbody->isKinematic_) {
             b->rigidbody->velocity_ = FromBt(b->body->getLinearVelocity());
