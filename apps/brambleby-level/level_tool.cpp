@@ -12,11 +12,13 @@
 #include "apps/brambleby/game_session.h"
 #include "apps/brambleby/headless_run.h"
 #include "data/level_so.h"
+#include "level/game_timer.h"
 #include "level/level_generator.h"
 #include "platform/content/asset_database.h"
 #include "platform/content/template.h"
 #include "platform/content/texture.h"
 #include "platform/core/log.h"
+#include "platform/core/number_format.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/collider.h"
 #include "player/player_controller.h"
@@ -167,8 +169,18 @@ LevelCheckResult LevelChecker::Check(const std::string& level) {
     const float cellWidth = impl_->cellWidth;
     const float playerRadius = impl_->playerRadius, playerHeight = impl_->playerHeight;
 
+    if (lv->doesLevelHaveTimer && !(lv->levelTime > 0.f && lv->levelTime <= kMaxLevelTime))
+        result.problems.push_back(fmt::format(
+            "the level is timed, but its levelTime of {} s cannot be played (it must be more "
+            "than 0 and at most 86400 s, a day)",
+            bb::numfmt::General(lv->levelTime)));
     if (!lv->map) {
         result.problems.push_back("the level has no map");
+        result.exitCode = 1;
+        return result;
+    }
+    if (bb::Result<> fits = CheckLevelLimits(*lv, generator->colorMappings); !fits) {
+        result.problems.push_back(fits.error());
         result.exitCode = 1;
         return result;
     }

@@ -12,6 +12,7 @@
 #include "frontend/dev_mode.h"
 #include "level/game_manager.h"
 #include "level/game_timer.h"
+#include "level/level_generator.h"
 #include "platform/content/asset_database.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -62,6 +63,11 @@ public:
         }
         if (level_ || replacement_)
             gm->Awake();  // its creation step reads the current level; nothing has run since
+        LevelGenerator* generator = LevelGenerator::instance.get();
+        if (LevelSO* level = gm->CurrentLevel(); level && generator) {
+            if (bb::Result<> fits = CheckLevelLimits(*level, generator->colorMappings); !fits)
+                Refuse("level " + std::to_string(gm->currentLevelId) + ": " + fits.error());
+        }
     }
     const std::string& error() const { return error_; }
 

@@ -1,6 +1,8 @@
 // Listeners: behaviours that name one channel and turn its raises into response lists.
 #pragma once
 
+#include <memory>
+
 #include "events/game_event.h"
 #include "platform/core/component.h"
 #include "platform/routines/timer_service.h"
@@ -29,23 +31,42 @@ public:
         if (!Event)
             return;
         if (delay != 0.f) {
-            // The timer serves the responses even if the listener is disabled by then; it goes
-            // with the scene, and does nothing if the listener itself has been destroyed.
+            // The timer serves the responses even if the listener is disabled or destroyed by
+            // then (a destroyed listener leaves a copy of its responses behind); the timer goes
+            // with the scene.
+            if (!orphaned_)
+                orphaned_ = std::make_shared<Orphaned>();
             bb::Ref<BaseGameEventListener> self(this);
-            bb::Timers::After(delay, [self, item = std::move(item)] {
-                if (BaseGameEventListener* l = self.get())
+            bb::Timers::After(delay, [self, orphaned = orphaned_, item = std::move(item)] {
+                if (BaseGameEventListener* l = self.get()) {
                     l->Deliver(item);
+                } else if (orphaned->kept) {
+                    orphaned->response.Invoke(item);
+                    orphaned->privateResponse.Invoke();
+                }
             });
             return;
         }
         Deliver(item);
     }
 
+    ~BaseGameEventListener() override {
+        Unregister();
+        if (orphaned_ && orphaned_.use_count() > 1) {
+            orphaned_->response = Response;
+            orphaned_->privateResponse = PrivateResponse;
+            orphaned_->kept = true;
+        }
+    }
+
     void OnEnable() override {
         E* channel = Event.get();
         if (!channel)
             return;
+        // The channel may have changed since the last registration.
+        Unregister();
         channel->RegisterListener(static_cast<IGameEventListener<T>*>(this));
+        registeredOn_.Reset(channel);
         if (invokeCheckOnEnable)
             OnEventRaised(channel->m_previousValue);
     }
@@ -55,19 +76,32 @@ public:
             runEvent = false;
     }
 
-    void OnDisable() override {
-        if (E* channel = Event.get())
-            channel->UnregisterListener(static_cast<IGameEventListener<T>*>(this));
-    }
+    // Leaves the channel it registered on, which is not always Event: a designer's response may
+    // point the listener at another channel while it is enabled.
+    void OnDisable() override { Unregister(); }
 
     bool isArmed() const { return runEvent; }
 
 private:
+    // The responses of a destroyed listener, for its delayed deliveries still pending.
+    struct Orphaned {
+        bool kept = false;
+        UER response;
+        bb::ResponseList<> privateResponse;
+    };
+
     void Deliver(const T& item) {
         Response.Invoke(item);
         PrivateResponse.Invoke();
     }
+    void Unregister() {
+        if (E* channel = registeredOn_.get())
+            channel->UnregisterListener(static_cast<IGameEventListener<T>*>(this));
+        registeredOn_.Reset(nullptr);
+    }
     bool runEvent = true;
+    bb::Ref<E> registeredOn_;
+    std::shared_ptr<Orphaned> orphaned_;
 };
 
 class GameEventListener final : public BaseGameEventListener<Void, GameEvent, VoidResponse> {};

@@ -1,5 +1,7 @@
 #include "level/game_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "data/currency_so.h"
@@ -155,7 +157,12 @@ void GameManager::CalculateFinalScore() {
     bonusValueEggs = 2 * totalEggsPicked;
     bonusValueTime = timeBonus;
     bonusValueChicks = 4 * totalChicksPicked;
-    finalScore = 5 * totalEggsPicked + 4 * totalChicksPicked + static_cast<int>(timeBonus);
+    // The bonus saturates: a level time beyond the int range must not wrap the score.
+    const double bonus =
+        std::isfinite(timeBonus) ? std::trunc(static_cast<double>(timeBonus)) : 0.0;
+    const double score = 5.0 * totalEggsPicked + 4.0 * totalChicksPicked +
+                         std::clamp(bonus, -2147483648.0, 2147483647.0);
+    finalScore = static_cast<int>(std::clamp(score, -2147483648.0, 2147483647.0));
     Show(totalEgss, std::to_string(totalEggsPicked));
     Show(bonusEggs, std::to_string(bonusValueEggs));
     Show(timeLeft, bb::numfmt::F0(used) + " s");

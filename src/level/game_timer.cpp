@@ -1,5 +1,6 @@
 #include "level/game_timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/level_so.h"
@@ -22,7 +23,9 @@ LevelSO* CurrentLevel() {
 }
 // Whole minutes of t (truncated towards zero, then divided with integer division).
 std::string Minutes(float t) {
-    return std::to_string(static_cast<int>(t) / 60);
+    // Any float, even one beyond the int range (a hostile level time), gives a defined answer.
+    const double whole = std::isfinite(t) ? std::trunc(static_cast<double>(t)) : 0.0;
+    return std::to_string(static_cast<long long>(std::clamp(whole, -1e15, 1e15)) / 60);
 }
 }  // namespace
 

@@ -16,6 +16,9 @@ class Sprite;
 class TypeRegistry;
 }  // namespace bb
 
+// The longest countdown a timed level can play (a day); the level tool flags longer ones.
+inline constexpr float kMaxLevelTime = 86400.f;
+
 class GameTimer : public bb::Behaviour {
 public:
     bb::Ref<bb::Text> timer;

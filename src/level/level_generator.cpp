@@ -46,6 +46,35 @@ bool ColorsMatch(const bb::Color& pixel, const bb::Color& mapping) {
            Grid(pixel.b) == Grid(mapping.b) && pixel.a == mapping.a;
 }
 
+bb::Result<> CheckLevelLimits(const LevelSO& level, const std::vector<ColorToTemplate>& mappings) {
+    long long placed = 0;
+    for (const auto& [texture, name] :
+         {std::pair<const bb::Texture*, const char*>{level.map, "map"},
+          {level.topLayer, "top layer"}}) {
+        if (!texture)
+            continue;
+        const long long cells = static_cast<long long>(texture->width()) * texture->height();
+        if (cells > kMaxMapCells)
+            return bb::Error{"the " + std::string(name) + " is " +
+                             std::to_string(texture->width()) + " × " +
+                             std::to_string(texture->height()) + " = " + std::to_string(cells) +
+                             " cells; a level layer may have at most " +
+                             std::to_string(kMaxMapCells) + " (256 × 256)"};
+        for (int x = 0; x < texture->width(); ++x)
+            for (int z = 0; z < texture->height(); ++z) {
+                const bb::Color p = texture->GetPixel(x, z);
+                for (const ColorToTemplate& m : mappings)
+                    if (m.template_ && m.template_->root() && ColorsMatch(p, m.color))
+                        ++placed;
+            }
+    }
+    if (placed > kMaxPlacedObjects)
+        return bb::Error{"the maps would place " + std::to_string(placed) +
+                         " objects; a level may place at most " +
+                         std::to_string(kMaxPlacedObjects)};
+    return {};
+}
+
 // ---- LevelGenerator -------------------------------------------------------------------------
 
 void LevelGenerator::Awake() {
@@ -63,6 +92,10 @@ void LevelGenerator::Start() {
     topLayer = level->topLayer;
     level->eggCount = 0;
     level->chickCount = 0;
+    if (bb::Result<> fits = CheckLevelLimits(*level, colorMappings); !fits) {
+        bb::Log::Error("LevelGenerator: the level is not built: " + fits.error());
+        return;
+    }
     GenerateLevel();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/reflect/result.h"
 
 class LevelSO;
 class CurrencySO;
@@ -24,6 +25,15 @@ struct ColorToTemplate {
 // Whether a pixel colour matches a mapping colour: red, green and blue equal on the 0–100 grid
 // (c × 100 in single precision, halves to even), alpha exactly equal.
 bool ColorsMatch(const bb::Color& pixel, const bb::Color& mapping);
+
+// What a level may ask of its builder. Shipped levels use about 200 cells and as many objects;
+// beyond these a level is refused (a designer's slip, or a hostile file).
+inline constexpr int kMaxMapCells = 256 * 256;  // per layer
+inline constexpr int kMaxPlacedObjects = 10000;
+
+// Checks a level's map layers and the objects they would place with `mappings` against the limits;
+// the error names the limit that was passed.
+bb::Result<> CheckLevelLimits(const LevelSO& level, const std::vector<ColorToTemplate>& mappings);
 
 class LevelGenerator : public bb::Behaviour {
 public:

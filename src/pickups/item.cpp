@@ -34,7 +34,9 @@ void Item::Update() {
         p.x += deviation;
         transform()->SetPosition(p);
     }
-    initialX = carrierX;
+    // Read again after the move: when the item is its own carrier (its collider reaches the
+    // probe), the move has just shifted the carrier too.
+    initialX = carrier->transform()->position().x;
 }
 
 bb::Routine Item::Countdown() {

@@ -1,5 +1,6 @@
 #include "player/player_controller.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "creatures/enemy_ai_tutorial.h"
@@ -216,14 +217,23 @@ void PlayerController::RevivePlayer() {
 }
 
 void PlayerController::ReadInput(const std::string& s) {
-    // Only a whole decimal number is taken; anything else leaves the speed alone.
+    // Only a finite decimal number is taken ("8", "-2.5", "1e1"); anything else ("nan", "inf",
+    // "0x10", " 5", "5 ", a value beyond a float) leaves the speed alone.
+    if (s.empty() || s.size() > 64)
+        return;
+    bool digits = false;
+    for (const char c : s) {
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E')
+            return;
+    }
+    if (!digits)
+        return;
     const char* begin = s.c_str();
     char* end = nullptr;
-    float value = std::strtof(begin, &end);
-    if (end == begin)
-        return;
-    while (*end == ' ' || *end == '\t') ++end;
-    if (*end != '\0')
+    const float value = std::strtof(begin, &end);  // beyond a float: an infinity
+    if (end != begin + s.size() || !std::isfinite(value))
         return;
     speed = value;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/brambleby-level/level_tool.h"
+#include "apps/brambleby/headless_run.h"
 #include "apps/level_files.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +91,63 @@ TEST(LevelCheckTest, FindsEveryKindOfProblem) {
         checker.Check(files.Raw("empty.json", "{\"type\": \"LevelSO\"}").string());
     EXPECT_EQ(noMap.exitCode, 1);
     EXPECT_EQ(noMap.problems, std::vector<std::string>{"the level has no map"});
+}
+
+TEST(LevelCheckTest, LevelsBeyondTheLimitsOrWithAnUnplayableTimeAreFlagged) {
+    LevelFiles files;
+    LevelChecker checker(Content());
+    std::string error;
+    ASSERT_TRUE(checker.Open(error)) << error;
+    const std::vector<std::string> good = {"fffff", "f.O.f", "f.e.f", "f.P.f", "fffff"};
+    files.Write("good", good);
+    struct Case {
+        const char* name;
+        std::string fields;
+        std::string expected;  // the first problem line
+    };
+    for (const Case& c : std::vector<Case>{
+             {"forever", "\"doesLevelHaveTimer\": true, \"levelTime\": 1e38",
+              "the level is timed, but its levelTime of 1E+38 s cannot be played (it must be more "
+              "than 0 and at most 86400 s, a day)"},
+             {"none", "\"doesLevelHaveTimer\": true, \"levelTime\": 0", "levelTime of 0 s"},
+             {"untimed", "\"doesLevelHaveTimer\": false, \"levelTime\": -5", ""},
+         }) {
+        const fs::path file = files.Raw(std::string(c.name) + ".json",
+                                        "{\"type\": \"LevelSO\", \"fields\": {\"map\": "
+                                        "\"@file:good.png\", " +
+                                            c.fields + "}}");
+        LevelCheckResult r = checker.Check(file.string());
+        if (c.expected.empty()) {
+            EXPECT_TRUE(r.problems.empty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(r.problems.empty()) << c.name;
+        EXPECT_NE(r.problems.front().find(c.expected), std::string::npos) << r.problems.front();
+    }
+
+    // A map beyond the cell limit, and one whose eggs pass the object limit.
+    const std::vector<std::string> wide(300, std::string(300, 'f'));
+    const std::vector<std::string> eggs(110, std::string(110, 'e'));
+    LevelCheckResult r = checker.Check(files.Write("wide", wide));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.problems, std::vector<std::string>{"the map is 300 × 300 = 90000 cells; a level "
+                                                   "layer may have at most 65536 (256 × 256)"});
+    const std::string eggLevel = files.Write("eggs", eggs);
+    r = checker.Check(eggLevel);
+    EXPECT_EQ(r.problems,
+              std::vector<std::string>{
+                  "the maps would place 12100 objects; a level may place at most 10000"});
+
+    // The runner refuses the same level before play.
+    HeadlessOptions o;
+    o.level = 0;
+    o.levelFile = eggLevel;
+    o.inMemoryStore = true;
+    o.contentDir = Content();
+    HeadlessResult run = RunHeadless(o);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.error,
+              "level 0: the maps would place 12100 objects; a level may place at most 10000");
 }
 
 TEST(LevelCheckTest, TheShippedLevelsPass) {

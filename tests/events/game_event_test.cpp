@@ -191,6 +191,55 @@ TEST_F(EventsTest, DelayedResponsesWaitForScaledTimeAndDieWithTheScene) {
     EXPECT_EQ(got, (std::vector<int>{7, 9}));
 }
 
+TEST_F(EventsTest, AListenerLeavesTheChannelItRegisteredOnEvenAfterItsChannelChanged) {
+    GameEvent first, second;
+    std::vector<std::string> log;
+    auto* l = MakeListener<GameEventListener>("L", first, log);
+    l->gameObject()->SetActive(true);
+    l->gameEvent(&second);  // registers nothing: it still hears the first channel
+    first.Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"L"}));
+    l->gameObject()->SetActive(false);
+    EXPECT_EQ(first.listenerCount(), 0);
+    l->gameObject()->SetActive(true);
+    EXPECT_EQ(first.listenerCount(), 0);
+    EXPECT_EQ(second.listenerCount(), 1);
+
+    // Changed, then destroyed: the channel it registered on must not keep a dangling entry.
+    l->gameEvent(&first);
+    rt.Destroy(l->gameObject());
+    rt.Tick(0.01f);
+    EXPECT_EQ(second.listenerCount(), 0);
+    first.Raise();
+    second.Raise();
+    EXPECT_EQ(log, (std::vector<std::string>{"L"}));
+}
+
+TEST_F(EventsTest, DelayedResponsesOfADestroyedListenerStillRun) {
+    IntEvent channel;
+    IntEvent echo;  // the responses raise this one with the payload
+    std::vector<int> echoed;
+    int privates = 0;
+    GameEvent ping;
+    echo.OnRaise.AddListener([&](const int& i) { echoed.push_back(i); });
+    ping.OnRaise.AddListener([&] { ++privates; });
+    std::vector<std::string> log;
+    auto* l = MakeListener<IntEventListener>("L", channel, log);
+    ASSERT_TRUE(l->Response.AddPayloadCall(&echo, "Raise", &reg).ok());
+    ASSERT_TRUE(
+        l->PrivateResponse.AddBoundCall(&ping, "Raise", bb::CallArgument::None, {}, &reg).ok());
+    l->delay = 0.5f;
+    l->gameObject()->SetActive(true);
+    channel.Raise(4);
+    channel.Raise(5);
+    rt.Destroy(l->gameObject());
+    rt.Tick(0.1f);
+    EXPECT_TRUE(echoed.empty());
+    for (int i = 0; i < 5; ++i) rt.Tick(0.1f);
+    EXPECT_EQ(echoed, (std::vector<int>{4, 5}));
+    EXPECT_EQ(privates, 2);
+}
+
 TEST_F(EventsTest, FirstEventAfterTheFirstFrameIsSwallowedOnce) {
     struct Case {
         const char* name;

@@ -49,6 +49,19 @@ TEST(GameTimerTest, BonusTextsAndMinutes) {
     bb::Time::SetTimeScale(1.f);
 }
 
+TEST(GameTimerTest, ATimeBeyondTheIntRangeGivesDefinedMinutesAndASaturatedScore) {
+    PlayScene s(0);
+    bb::Time::SetTimeScale(0.f);
+    s.Tick();
+    s.timer().maxTime = 1e38f;
+    s.timer().CountTime();
+    EXPECT_EQ(s.timer().minutes, "16666666666666");
+    s.gm().totalEggsLeft = 0;
+    s.gm().PlayerWin();
+    EXPECT_EQ(s.gm().finalScore, 2147483647) << "a huge bonus saturates instead of wrapping";
+    bb::Time::SetTimeScale(1.f);
+}
+
 TEST(GameTimerTest, FirstFrameShowsTheLevelTime) {
     PlayScene s(2);
     EXPECT_EQ(s.timer().timer->text, "40 s");

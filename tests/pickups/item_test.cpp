@@ -41,6 +41,18 @@ TEST_F(ItemTest, KeepsItsOffsetAlongXWhileTheCarrierMoves) {
     EXPECT_NEAR(item->transform()->position().x, -1.5f, 1e-5f) << "stays once the carrier is gone";
 }
 
+TEST_F(ItemTest, AnItemCarriedByItsOwnColliderStopsAfterANudge) {
+    bb::GameObject* go = MakeCarrier({1.f, 0.f, 0.f});
+    Item* item = go->AddComponent<Item>();
+    Step();
+    ASSERT_EQ(item->intersecting.size(), 1u);
+    go->transform()->SetPosition({1.1f, 0.f, 0.f});
+    Step();
+    const float settled = go->transform()->position().x;
+    Step(10);
+    EXPECT_NEAR(go->transform()->position().x, settled, 1e-5f) << "no drift frame after frame";
+}
+
 TEST_F(ItemTest, AnItemWithNothingAroundNeverMoves) {
     Item* item = MakeItem({3.f, 0.2f, 0.f});
     Step();

@@ -34,6 +34,21 @@ TEST(PlayerMovementTest, AnyDeflectionWalksAtFullSpeedOnlyWhilePlaying) {
     EXPECT_EQ(Pos(s), rest) << "a resting joystick stops the body";
 }
 
+TEST(PlayerMovementTest, ReadInputTakesFiniteDecimalNumbersOnly) {
+    PlayScene s(0);
+    struct Case {
+        const char* text;
+        float expected;  // after the previous case
+    };
+    for (const Case& c :
+         {Case{"8", 8.f}, Case{"nan", 8.f}, Case{"inf", 8.f}, Case{"-infinity", 8.f},
+          Case{"0x10", 8.f}, Case{" 5", 8.f}, Case{"5 ", 8.f}, Case{"", 8.f}, Case{"1e39", 8.f},
+          Case{"fast", 8.f}, Case{"2.5", 2.5f}, Case{"-3", -3.f}, Case{"1e1", 10.f}}) {
+        s.player().ReadInput(c.text);
+        EXPECT_EQ(s.player().speed, c.expected) << '"' << c.text << '"';
+    }
+}
+
 TEST(PlayerMovementTest, ClampsApplyAfterWalkingStepsOnly) {
     PlayScene s(0);
     s.Start();
