@@ -18,6 +18,7 @@
 #include "data/data_types.h"
 #include "events/event_types.h"
 #include "frontend/cam_pos_change.h"
+#include "frontend/camera_framing.h"
 #include "frontend/follow_player.h"
 #include "frontend/match_width.h"
 #include "frontend/model_poser.h"
@@ -78,6 +79,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterSpawnObjects(r);
     RegisterFollowPlayer(r);
     RegisterPlayHud(r);
+    RegisterCameraFraming(r);
     RegisterCamPosChange(r);
     RegisterMatchWidth(r);
     RegisterViewHelpers(r);

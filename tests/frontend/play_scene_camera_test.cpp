@@ -22,7 +22,7 @@ TEST(FollowPlayerTest, PlaySceneCameraFollowsThePlayerInsideItsClamps) {
     bb::Camera* view = camera->GetComponent<bb::Camera>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(bb::Camera::main(), view);
-    EXPECT_NEAR(view->fieldOfView(), 79.3f, 0.1f) << "50 degrees across a 1080 x 1920 screen";
+    EXPECT_NEAR(view->fieldOfView(), 60.0f, 0.1f) << "36 degrees across a 1080 x 1920 screen";
     FollowPlayer* follow = camera->GetComponent<FollowPlayer>();
     ASSERT_NE(follow, nullptr);
     ASSERT_TRUE(follow->target);

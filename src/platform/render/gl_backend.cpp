@@ -13,233 +13,16 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/log.h"
+#include "platform/render/gl_framebuffer.h"
 #include "platform/render/render_backend.h"
+#include "platform/render/shader_sources.h"
 #include "platform/render/ui_draw_list.h"
 
 namespace bb {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Shaders
-
-constexpr const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iParams;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out float vGlow;
-void main() {
-    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    // Normals go through the cofactor matrix (the inverse transpose up to a factor), which
-    // keeps them right under non-uniform scale.
-    vec3 c0 = iModel0.xyz;
-    vec3 c1 = iModel1.xyz;
-    vec3 c2 = iModel2.xyz;
-    mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
-    float det = dot(c0, cross(c1, c2));
-    vNormal = cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0);
-    vWorld = world.xyz;
-    vColor = iColor;
-    vGlow = iParams.x;
-    gl_Position = uViewProj * world;
-}
-)";
-
-constexpr const char* kLitFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-in float vGlow;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uCameraPos;
-layout(location = 0) out vec4 oColor;
-void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toLight = -uLightDir;
-    // Wrapped (half-Lambert) diffuse: soft, never pitch black on the far side.
-    float wrap = dot(n, toLight) * 0.5 + 0.5;
-    float diffuse = wrap * wrap;
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 lit = vColor.rgb * (ambient * 0.6 + uLightColor * diffuse * 0.7);
-    vec3 toEye = normalize(uCameraPos - vWorld);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
-    lit += uSky * rim;
-    oColor = vec4(mix(lit, vColor.rgb, vGlow), vColor.a);
-}
-)";
-
-// Blob shadows and particles share one vertex layout: a quad, a centre with a size, a colour.
-constexpr const char* kShadowVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 iCentreSize;
-layout(location = 3) in vec4 iColor;
-uniform mat4 uViewProj;
-out vec2 vLocal;
-out vec4 vColor;
-void main() {
-    vLocal = aPosition.xy * 2.0;
-    vec3 world = iCentreSize.xyz + vec3(aPosition.x, 0.0, aPosition.y) * 2.0 * iCentreSize.w;
-    vColor = iColor;
-    gl_Position = uViewProj * vec4(world, 1.0);
-}
-)";
-
-constexpr const char* kParticleVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 iCentreSize;
-layout(location = 3) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform vec3 uCameraRight;
-uniform vec3 uCameraUp;
-out vec2 vLocal;
-out vec4 vColor;
-void main() {
-    vLocal = aPosition.xy * 2.0;
-    vec3 world = iCentreSize.xyz + (uCameraRight * aPosition.x + uCameraUp * aPosition.y) * iCentreSize.w;
-    vColor = iColor;
-    gl_Position = uViewProj * vec4(world, 1.0);
-}
-)";
-
-// A soft disc: full inside `uInner`, fading to nothing at the rim.
-constexpr const char* kDiscFragment = R"(
-in vec2 vLocal;
-in vec4 vColor;
-uniform float uInner;
-layout(location = 0) out vec4 oColor;
-void main() {
-    float r = length(vLocal);
-    float a = vColor.a * (1.0 - smoothstep(uInner, 1.0, r));
-    if (a <= 0.002) discard;
-    oColor = vec4(vColor.rgb, a);
-}
-)";
-
-constexpr const char* kUiVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec2 aLocal;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aShape;
-layout(location = 5) in vec4 aSweep;
-uniform vec2 uViewport;
-out vec2 vUv;
-out vec2 vLocal;
-out vec4 vColor;
-out vec4 vShape;
-out vec4 vSweep;
-void main() {
-    vUv = aUv;
-    vLocal = aLocal;
-    vColor = aColor;
-    vShape = aShape;
-    vSweep = aSweep;
-    gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kUiFragment = R"(
-in vec2 vUv;
-in vec2 vLocal;
-in vec4 vColor;
-in vec4 vShape;
-in vec4 vSweep;
-uniform sampler2D uAtlas;
-layout(location = 0) out vec4 oColor;
-
-float RoundedBox(vec2 p, vec2 hs, float r) {
-    vec2 q = abs(p) - hs + vec2(r);
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
-float Star(vec2 p, float r) {
-    // Five points; distance to the star outline (approximate, scaled to pixels).
-    const float k = 0.4;  // inner radius relative to the outer one
-    float a = atan(p.x, p.y);
-    float seg = 6.2831853 / 5.0;
-    float m = mod(a + seg * 0.5, seg) - seg * 0.5;
-    vec2 q = length(p) * vec2(cos(m), abs(sin(m)));
-    vec2 tip = vec2(r, 0.0);
-    vec2 inner = vec2(cos(seg * 0.5), sin(seg * 0.5)) * r * k;
-    vec2 e = inner - tip;
-    vec2 w = q - tip;
-    float h = clamp(dot(w, e) / dot(e, e), 0.0, 1.0);
-    float d = length(w - e * h);
-    float side = e.x * w.y - e.y * w.x;
-    return side > 0.0 ? -d : d;
-}
-float Heart(vec2 p) {
-    // Signed distance to a heart with its tip at the origin, lobes up to y 1.1, x ±0.6.
-    p.x = abs(p.x);
-    if (p.y + p.x > 1.0) return length(p - vec2(0.25, 0.75)) - 0.35355339;
-    vec2 a = p - vec2(0.0, 1.0);
-    vec2 b = p - 0.5 * max(p.x + p.y, 0.0);
-    return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
-}
-void main() {
-    int shape = int(vShape.w + 0.5);
-    vec2 hs = vShape.xy;
-    float aa = 1.0;
-    float coverage = 1.0;
-    vec4 color = vColor;
-    if (shape == 0) {
-        float r = min(vShape.z, min(hs.x, hs.y));
-        coverage = clamp(0.5 - RoundedBox(vLocal, hs, r) / aa, 0.0, 1.0);
-    } else if (shape == 1) {
-        float d = texture(uAtlas, vUv).a;
-        float edge = 0.5 - vShape.z;
-        float w = max(fwidth(d) * 0.7, 0.004);
-        coverage = smoothstep(edge - w, edge + w, d);
-    } else if (shape == 2) {
-        vec2 p = vLocal / max(hs, vec2(0.001));
-        float d = (length(p) - 1.0) * min(hs.x, hs.y);
-        coverage = clamp(0.5 - d / aa, 0.0, 1.0);
-    } else if (shape == 3) {
-        float r = min(hs.x, hs.y);
-        coverage = clamp(0.5 - Star(vLocal, r) / aa, 0.0, 1.0);
-    } else if (shape == 4) {
-        // The heart's box (1.2 × 1.1 units) stretched over the quad.
-        vec2 unit = vec2(0.604, 0.552) / max(hs, vec2(0.001));
-        vec2 p = vec2(vLocal.x * unit.x, vLocal.y * unit.y + 0.552);
-        float d = Heart(p) / min(unit.x, unit.y);
-        coverage = clamp(0.5 - d / aa, 0.0, 1.0);
-    } else if (shape == 5) {
-        float r = min(hs.x, hs.y);
-        float d = abs(length(vLocal) - (r - vShape.z * 0.5)) - vShape.z * 0.5;
-        coverage = clamp(0.5 - d / aa, 0.0, 1.0);
-    } else if (shape == 6) {
-        vec2 p = vLocal / max(hs, vec2(0.001));
-        float d = max(-p.y - 1.0, (abs(p.x) * 2.0 + p.y - 1.0) * 0.4472);
-        coverage = clamp(0.5 - d * min(hs.x, hs.y) / aa, 0.0, 1.0);
-    } else {
-        color *= texture(uAtlas, vUv);
-    }
-    if (vSweep.w != 0.0) {
-        // Keep the part of the turn from the start direction up to the filled fraction.
-        float start = abs(vSweep.w) - 1.0;
-        vec2 s = start < 0.5 ? vec2(0.0, -1.0)
-               : start < 1.5 ? vec2(1.0, 0.0)
-               : start < 2.5 ? vec2(0.0, 1.0) : vec2(-1.0, 0.0);
-        vec2 p = vSweep.yz;
-        float turn = atan(s.x * p.y - s.y * p.x, dot(s, p)) * -sign(vSweep.w);
-        if (turn < 0.0) turn += 6.2831853;
-        if (turn > vSweep.x * 6.2831853) coverage = 0.0;
-    }
-    if (color.a * coverage <= 0.002) discard;
-    oColor = vec4(color.rgb, color.a * coverage);
-}
-)";
+// Shaders: the GLSL sources in shaders/, compiled into the program by the build.
 
 // ---------------------------------------------------------------------------------------------
 // GL helpers
@@ -322,51 +105,6 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
-// A framebuffer with a colour and a depth renderbuffer.
-struct Target {
-    GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0, samples = 0;
-    void Release() {
-        if (fbo)
-            glDeleteFramebuffers(1, &fbo);
-        if (color)
-            glDeleteRenderbuffers(1, &color);
-        if (depth)
-            glDeleteRenderbuffers(1, &depth);
-        *this = Target{};
-    }
-    // (Re)creates the buffers when the size or sampling changed; false when incomplete.
-    bool Ensure(int w, int h, int s) {
-        if (fbo && width == w && height == h && samples == s)
-            return true;
-        Release();
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &color);
-        glGenRenderbuffers(1, &depth);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        if (s > 1)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        if (s > 1)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH24_STENCIL8, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  depth);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        width = w;
-        height = h;
-        samples = s;
-        if (!ok)
-            Release();
-        return ok;
-    }
-};
-
 void CopyMatrix(float* dst, const Matrix4& m) {
     std::memcpy(dst, glm::value_ptr(m), 16 * sizeof(float));
 }
@@ -376,13 +114,14 @@ public:
     bool Init(bool gles, std::string& error) {
         const std::string header =
             gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-        if (!lit_.Build(header, kLitVertex, kLitFragment, "lit", error))
+        if (!lit_.Build(header, shaders::kLitVertex, shaders::kLitFragment, "lit", error))
             return false;
-        if (!shadow_.Build(header, kShadowVertex, kDiscFragment, "shadow", error))
+        if (!shadow_.Build(header, shaders::kShadowVertex, shaders::kDiscFragment, "shadow", error))
             return false;
-        if (!particle_.Build(header, kParticleVertex, kDiscFragment, "particle", error))
+        if (!particle_.Build(header, shaders::kParticleVertex, shaders::kDiscFragment, "particle",
+                             error))
             return false;
-        if (!ui_.Build(header, kUiVertex, kUiFragment, "interface", error))
+        if (!ui_.Build(header, shaders::kUiVertex, shaders::kUiFragment, "interface", error))
             return false;
 
         glGenBuffers(1, &instanceBuffer_);
@@ -752,7 +491,7 @@ private:
     std::uint64_t uploadedVersion_ = 0;
     std::vector<InstanceData> instances_;
     std::vector<DiscData> discs_;
-    Target msaa_, capture_;
+    GlFramebuffer msaa_, capture_;
     int samples_ = 4;
     bool software_ = false;
     bool msaaUnsupported_ = false;

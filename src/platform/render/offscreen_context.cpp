@@ -1,5 +1,7 @@
 #include "platform/render/offscreen_context.h"
 
+#include "platform/render/gl_framebuffer.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #define GL_GLEXT_PROTOTYPES 1
@@ -39,8 +41,7 @@ struct OffscreenContext::Impl {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     bool gles = false;
-    GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
+    GlFramebuffer buffer;
 
     ~Impl() {
         if (context != EGL_NO_CONTEXT) {
@@ -53,36 +54,8 @@ struct OffscreenContext::Impl {
         // would pull it from under any other context made on it.
     }
 
-    void ReleaseBuffer() {
-        if (fbo)
-            glDeleteFramebuffers(1, &fbo);
-        if (color)
-            glDeleteRenderbuffers(1, &color);
-        if (depth)
-            glDeleteRenderbuffers(1, &depth);
-        fbo = color = depth = 0;
-    }
-
-    bool MakeBuffer(int w, int h) {
-        ReleaseBuffer();
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &color);
-        glGenRenderbuffers(1, &depth);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  depth);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (!ok)
-            ReleaseBuffer();
-        width = ok ? w : 0;
-        height = ok ? h : 0;
-        return ok;
-    }
+    void ReleaseBuffer() { buffer.Release(); }
+    bool MakeBuffer(int w, int h) { return buffer.Ensure(w, h, 1); }
 };
 
 OffscreenContext::OffscreenContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -156,13 +129,13 @@ bool OffscreenContext::MakeCurrent() {
 }
 
 int OffscreenContext::width() const {
-    return impl_->width;
+    return impl_->buffer.width;
 }
 int OffscreenContext::height() const {
-    return impl_->height;
+    return impl_->buffer.height;
 }
 unsigned OffscreenContext::framebuffer() const {
-    return impl_->fbo;
+    return impl_->buffer.fbo;
 }
 bool OffscreenContext::isGles() const {
     return impl_->gles;
@@ -171,8 +144,6 @@ bool OffscreenContext::isGles() const {
 bool OffscreenContext::Resize(int width, int height) {
     if (width <= 0 || height <= 0 || !MakeCurrent())
         return false;
-    if (width == impl_->width && height == impl_->height)
-        return true;
     return impl_->MakeBuffer(width, height);
 }
 
