@@ -121,6 +121,40 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
     int hitIndex = -1;  // the part hit, when the hit object is a body
 };
 
+// A convex shape swept from one pose to another against the candidates of the broadphase box
+// around the sweep. Bullet's own sweep walks the broadphase as a fattened ray, which costs more
+// for the short moves of a step; the candidates and the per-object test are the same.
+struct SweepCandidates : btBroadphaseAabbCallback {
+    SweepCandidates(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                    btCollisionWorld::ConvexResultCallback& result)
+        : shape(shape), from(from), to(to), result(result) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0.f)
+            return false;
+        if (!result.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+            return true;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), result, 0.f);
+        return true;
+    }
+    const btConvexShape* shape;
+    btTransform from, to;
+    btCollisionWorld::ConvexResultCallback& result;
+};
+
+void SweepConvex(btBroadphaseInterface& broadphase, const btConvexShape* shape,
+                 const btTransform& from, const btTransform& to,
+                 btCollisionWorld::ConvexResultCallback& result) {
+    btVector3 lo, hi, lo2, hi2;
+    shape->getAabb(from, lo, hi);
+    shape->getAabb(to, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    SweepCandidates candidates(shape, from, to, result);
+    broadphase.aabbTest(lo, hi, candidates);
+}
+
 // The distance between two given colliders (parts of bodies told apart by their index).
 struct PairDistance : btCollisionWorld::ContactResultCallback {
     PairDistance(const btCollisionObject* a, int partA, const btCollisionObject* b, int partB)
@@ -187,6 +221,9 @@ void Simulation::saveKinematicState(btScalar timeStep) {
 PhysicsWorld::Impl::Impl() {
     world.setGravity(btVector3(0.f, -9.81f, 0.f));
     world.setForceUpdateAllAabbs(false);
+    // New pairs are looked for once per step, tree against tree, rather than from the root for
+    // every box that moves (thousands of creatures each step).
+    broadphase.m_deferedcollide = true;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     for (auto& m : layerMasks) m = 0xffffffffu;
 }
@@ -643,7 +680,7 @@ btVector3 PhysicsWorld::Impl::Sweep(BodyEntry* b, const btTransform& from, const
             MoveSweep sweep(b, direction, start.getOrigin(), end.getOrigin());
             sweep.m_collisionFilterGroup = GroupOf(b->layer);
             sweep.m_collisionFilterMask = MaskOf(b->layer);
-            world.convexSweepTest(convex, start, end, sweep, 0.f);
+            SweepConvex(broadphase, convex, start, end, sweep);
             if (sweep.hasHit() && sweep.m_closestHitFraction < nearest) {
                 nearest = sweep.m_closestHitFraction;
                 normal = sweep.m_hitNormalWorld;
