@@ -25,7 +25,8 @@ void WriteFile(const fs::path& path, const std::uint8_t* data, std::size_t size)
 const fs::path& Folder() {
     static const fs::path folder = [] {
         // Memory-backed when the machine has it: the fuzzer writes files on every run.
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path base =
+            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (base / "bb-store-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();

@@ -84,6 +84,7 @@ TEST(ScreensTest, FarmShowsItsChicksOnTheField) {
         for (int i = 0; i < 4; ++i) keys::Write(keys::Chicks, i, 3);
         for (int i = 0; i < 4; ++i) keys::Write(keys::Stars, i, 3);
         keys::Write(keys::HighestLevelID, 4);
+        keys::Write(keys::FirstTimeFarm, 1);  // the pop-up was seen on an earlier visit
     });
     s.Run(2.f);
     bb::Bitmap image = Shoot("farm");
