@@ -253,7 +253,7 @@ private:
 };
 
 // An egg goes when the player walks into it.
-class Egg final : public Behaviour {
+class Egg final : public Behaviour, public ContactListener {
 public:
     Tally* tally = nullptr;
     void OnTriggerEnter(Collider& other) override {

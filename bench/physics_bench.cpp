@@ -11,7 +11,7 @@
 
 namespace {
 
-struct ContactCounter : bb::Behaviour {
+struct ContactCounter : bb::Behaviour, bb::ContactListener {
     long hooks = 0;
     void OnTriggerEnter(bb::Collider&) override { ++hooks; }
     void OnTriggerStay(bb::Collider&) override { ++hooks; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/physics/contact_listener.h"
 
 class EnemyAiTutorial;
 namespace bb {
@@ -13,7 +14,7 @@ class TypeRegistry;
 // Sits beside the hen's EnemyAiTutorial. Inactive until the level controller's gameWon; then,
 // every frame, it switches the hen's decision step off and steps the hen 0.08 units (a fixed step
 // per frame) towards its home, removing it within 2.0 units of it or when it touches the coop.
-class MoveToFinish : public bb::Behaviour {
+class MoveToFinish : public bb::Behaviour, public bb::ContactListener {
 public:
     bb::Ref<EnemyAiTutorial> thisEnemy;
     bb::Ref<bb::Transform> henLocation;

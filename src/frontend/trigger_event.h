@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/physics/contact_listener.h"
 #include "platform/reflect/response_list.h"
 
 namespace bb {
@@ -9,7 +10,7 @@ class Collider;
 class TypeRegistry;
 }  // namespace bb
 
-class TriggerEvent : public bb::Behaviour {
+class TriggerEvent : public bb::Behaviour, public bb::ContactListener {
 public:
     bb::ResponseList<> Event;
 

@@ -4,6 +4,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/physics/contact_listener.h"
 
 namespace bb {
 class Collider;
@@ -14,7 +15,7 @@ class TypeRegistry;
 // A scatter crate: bursts once into `number` coins (4 to 11, drawn on its first frame) thrown
 // inside a disc of radius 5 around it, each with a burst effect and a random spin; it stays as a
 // broken shell with its box collider off.
-class CratesScript : public bb::Behaviour {
+class CratesScript : public bb::Behaviour, public bb::ContactListener {
 public:
     bb::Template* coinObject = nullptr;  // placed per coin
     bb::Template* particles = nullptr;   // burst effect placed per coin
@@ -28,7 +29,7 @@ public:
 
 // A ring crate: lays the level's numberofCoins coins on a ring of radius 5 in 45° steps (a ninth
 // coin lands on the first place again) and is removed.
-class CratesScript1 : public bb::Behaviour {
+class CratesScript1 : public bb::Behaviour, public bb::ContactListener {
 public:
     bb::Template* coinObject = nullptr;
     bb::Template* particles = nullptr;

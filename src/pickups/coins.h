@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/physics/contact_listener.h"
 
 class CurrencySO;
 namespace bb {
@@ -28,7 +29,7 @@ public:
 
 // A simple coin: the player's touch counts it and removes it. It pays nothing; coins that pay fly
 // into the suction device instead (tag "money").
-class CoinController : public bb::Behaviour {
+class CoinController : public bb::Behaviour, public bb::ContactListener {
 public:
     static bb::Ref<CoinController> instance;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/physics/contact_listener.h"
 
 namespace bb {
 class Collider;
@@ -11,7 +12,7 @@ class TypeRegistry;
 // Touched by the player, it runs the player's speed boost on the player (so the boost outlives
 // the pick-up) and removes itself. It neither looks at nor sets the player's HasPower, and the
 // level timer shows nothing for it.
-class SpeedBost : public bb::Behaviour {
+class SpeedBost : public bb::Behaviour, public bb::ContactListener {
 public:
     static bb::Ref<SpeedBost> instance;
 

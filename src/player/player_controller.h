@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/physics/contact_listener.h"
 #include "platform/reflect/response_list.h"
 #include "platform/routines/routine.h"
 
@@ -33,7 +34,7 @@ struct Goals {
     bb::ResponseList<> onReachedGoal;
 };
 
-class PlayerController : public bb::Behaviour {
+class PlayerController : public bb::Behaviour, public bb::ContactListener {
 public:
     static bb::Ref<PlayerController> userPlayer;
 
@@ -160,7 +161,7 @@ private:
 };
 
 // Pulls a loose pick-up towards the player while the player stays inside its trigger.
-class AttactingScript : public bb::Behaviour {
+class AttactingScript : public bb::Behaviour, public bb::ContactListener {
 public:
     float AttractorSpeed = 0.f;
     void OnTriggerStay(bb::Collider& other) override;

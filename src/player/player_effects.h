@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/physics/contact_listener.h"
 #include "platform/routines/routine.h"
 
 namespace bb {
@@ -16,7 +17,7 @@ class TypeRegistry;
 // Carries the player along while the player is inside its trigger volume: the player's transform
 // becomes its child on entering (world position kept) and is detached again on leaving. Without
 // `player` set (an obstacle placed from a template) the player character is meant.
-class ObstacleMover : public bb::Behaviour {
+class ObstacleMover : public bb::Behaviour, public bb::ContactListener {
 public:
     bb::Ref<bb::GameObject> player;
 
@@ -30,7 +31,7 @@ private:
 // Puts the player back at `pos` when the player enters its trigger volume; rotation and velocity
 // are left alone. Without `Player` set the player character is meant; without `pos` the player
 // goes back to where it stood on the zone's first frame (its start, in a built level).
-class ResetPlayer : public bb::Behaviour {
+class ResetPlayer : public bb::Behaviour, public bb::ContactListener {
 public:
     bb::Ref<bb::Transform> pos;
     bb::Ref<bb::Transform> Player;

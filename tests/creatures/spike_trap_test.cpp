@@ -177,7 +177,7 @@ TEST(SpikeTrapTest, InDevelopmentModeTheArrowKeysRaiseAndLowerTheTrapAndItsSpike
 }
 
 // Counts the player's trigger contacts with spikes.
-class SpikeContacts : public bb::Behaviour {
+class SpikeContacts : public bb::Behaviour, public bb::ContactListener {
 public:
     int enters = 0, exits = 0;
     void OnTriggerEnter(bb::Collider& other) override { enters += other.CompareTag("spikes"); }

@@ -12,8 +12,6 @@ namespace bb {
 
 class GameObject;
 class Transform;
-class Collider;
-struct Collision;
 class Routine;
 class RoutineHandle;
 
@@ -85,11 +83,7 @@ public:
     virtual void Update() {}
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
-    // Contact hooks, called by the physics system on both objects of a pair.
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
-    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    // Contact hooks live with physics (platform/physics/contact_listener.h).
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 

@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/physics/bullet_world.h"
+#include "platform/physics/contact_listener.h"
 
 namespace bb {
 
@@ -913,7 +914,8 @@ void Send(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>
             if (c->isDestroyed())
                 continue;
             if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                receivers.emplace_back(b);
+                if (dynamic_cast<ContactListener*>(b))
+                    receivers.emplace_back(b);
         }
     };
     GameObject* go = self->gameObject();
@@ -937,18 +939,19 @@ void Send(const ContactEvent& ev, const Ref<Collider>& self, const Ref<Collider>
             return;
         if (!r || r->isDestroyed())
             continue;
+        ContactListener* l = dynamic_cast<ContactListener*>(r.get());
         switch (ev.kind) {
             case EventKind::TriggerExit:
-                r->OnTriggerExit(*other);
+                l->OnTriggerExit(*other);
                 break;
             case EventKind::TriggerEnter:
-                r->OnTriggerEnter(*other);
+                l->OnTriggerEnter(*other);
                 break;
             case EventKind::TriggerStay:
-                r->OnTriggerStay(*other);
+                l->OnTriggerStay(*other);
                 break;
             case EventKind::CollisionEnter:
-                r->OnCollisionEnter(collision);
+                l->OnCollisionEnter(collision);
                 break;
         }
     }

@@ -19,6 +19,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
+#include "platform/physics/contact_listener.h"  // the hooks of behaviours that hear of contacts
 
 namespace bb {
 

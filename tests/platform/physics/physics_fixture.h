@@ -8,13 +8,14 @@
 
 #include "platform/core/runtime.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/contact_listener.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
 namespace bb::testing {
 
 // Logs "enter:Other", "stay:Other", "exit:Other", "hit:Other" into a shared journal.
-class ContactLog : public Behaviour {
+class ContactLog : public Behaviour, public ContactListener {
 public:
     std::vector<std::string>* journal = nullptr;
     std::vector<Collision> collisions;

@@ -175,7 +175,7 @@ TEST_F(TriggerHooks, ComeInCreationOrderWithExitsBeforeEnters) {
 }
 
 // Runs an action from its trigger-enter hook.
-class OnEnter : public Behaviour {
+class OnEnter : public Behaviour, public ContactListener {
 public:
     std::function<void(Collider&)> action;
     void OnTriggerEnter(Collider& other) override {
