@@ -5,9 +5,11 @@
 #include "data/persistent_keys.h"
 #include "data/player_so.h"
 #include "events/game_event.h"
+#include "frontend/dev_mode.h"
 #include "menu_scene.h"
 #include "metagame/upgrade.h"
 #include "platform/core/runtime.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 
@@ -155,6 +157,30 @@ TEST(ShopTest, UpgradeCounterCountsEveryPressAcrossVisits) {
     stats->UpgradePlayer();
     stats->UpgradePlayer();
     EXPECT_EQ(keys::Read(keys::UpgradeCount), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShopTest, DevelopmentKeysEraseTheStoreAndAddCoinsOnlyInDevelopmentBuilds) {
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev);
+        DevMode::enabled = dev;
+        MenuScene s("ShopScene", [] { keys::Write(keys::currency, 5); });
+        auto press = [&](bb::Key key) {
+            s.session().input().PressKey(key);
+            s.Tick();
+            s.session().input().ReleaseKey(key);
+            s.Tick();
+        };
+        press(bb::Key::C);
+        EXPECT_EQ(keys::Read(keys::currency), dev ? 1005 : 5);
+        EXPECT_EQ(MenuScene::TextOf("Canvas/CoinBadge/CoinText"), dev ? "1005" : "5");
+        press(bb::Key::K);
+        EXPECT_EQ(keys::Has(keys::FirstTime), !dev);
+    }
+    DevMode::enabled = false;
 }
 
 }  // namespace
