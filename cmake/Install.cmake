@@ -51,11 +51,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Brambleby")
 set(CPACK_PACKAGE_CONTACT "Brambleby developers <dev@brambleby.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "one-thumb 3D farm game")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Steer the farmer with an on-screen joystick, suck up eggs, unload them at the coop, catch\n"
-    "chicks, dodge the mother hen, spikes, slime and the fox, and leave through the portal.\n"
-    "Also the level tool, brambleby-level.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Steer the farmer with an on-screen joystick, suck up eggs, unload them at the coop, "
+       "catch chicks, dodge the mother hen, spikes, slime and the fox, and leave through the "
+       "portal. Also the level tool, brambleby-level.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The shared libraries the programs link come from dpkg-shlibdeps; what they load at run time
