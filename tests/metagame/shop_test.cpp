@@ -51,6 +51,8 @@ TEST(ShopTest, ShortOfCoinsShowsTheWarningAndChangesNothing) {
     EXPECT_EQ(keys::Read(keys::ShieldPrice), 100);
     EXPECT_EQ(keys::Read(keys::Upgrade, 2), 0);
     EXPECT_EQ(MenuScene::TextOf("Canvas/RowShield/BuyButton/Price"), "100");
+    s.Run(2.1f);
+    EXPECT_FALSE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf()) << "gone after 2 s";
 }
 
 TEST(ShopTest, SixPurchasesFillTheBarAndTheSeventhPressIsRefusedForFree) {
