@@ -80,6 +80,11 @@ void LiquidProgressController::Update() {
         LiquidRenderer->material().SetFloat("_Progress", std::abs(std::sin(AccumulatedTime)));
 }
 
+void LiquidProgressControllerUI::Awake() {
+    if (LiquidRenderer && LiquidRenderer->material)
+        LiquidRenderer->material->SetFloat("_Progress", progress);
+}
+
 void LiquidProgressControllerUI::Fill(float f) {
     if (!LiquidRenderer || !LiquidRenderer->material)
         return;

@@ -51,13 +51,16 @@ public:
     void Update() override;
 };
 
-// An interface gauge whose "_Progress" eases to each value given to Fill.
+// An interface gauge whose "_Progress" eases to each value given to Fill. The material is shared:
+// on creation it takes this gauge's own progress, so a screen shown again starts where its gauge
+// starts, not where the last one stopped.
 class LiquidProgressControllerUI : public bb::Behaviour {
 public:
     bb::Ref<bb::Graphic> LiquidRenderer;
     float progress = 0.f;
     float animationDuration = 0.5f;
 
+    void Awake() override;
     void Fill(float f);
 
 private:

@@ -20,6 +20,9 @@ enum class UiShape : int {
     Ring = 5,      // circle outline, thickness in shape.z
     Triangle = 6,  // pointing up
     Image = 7,     // the atlas's colour at uv, tinted
+    // Liquid in a rounded rectangle (corner radius in shape.z), filled along its long side to
+    // the fraction uv.x with a rippling front whose phase is uv.y.
+    Liquid = 8,
 };
 
 struct UiVertex {

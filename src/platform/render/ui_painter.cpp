@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_material.h"
 
 namespace bb {
 namespace {
@@ -233,7 +235,17 @@ void UiPainter::PaintImage(UiDrawList& out, const Image& image) {
         }
     }
     const std::size_t first = out.vertices.size();
-    if (!sprite) {
+    if (image.material && image.material->shader == "liquid") {
+        // The image's colour is the empty part; the material's colour the liquid.
+        const float radius = std::min(r.width, r.height) * 0.5f;
+        out.AddQuad(r.center(), r.size(), color, UiShape::Rect, radius);
+        const float level = std::clamp(image.material->GetFloat("_Progress"), 0.f, 1.f);
+        const float phase = Time::realtimeSinceStartup();
+        Color liquid = image.material->color;
+        liquid.a *= color.a;
+        out.AddQuad(r.center(), r.size(), liquid, UiShape::Liquid, radius, 0.f,
+                    Vector4(level, phase, level, phase));
+    } else if (!sprite) {
         out.AddQuad(r.center(), r.size(), color, UiShape::Rect);
     } else if (const Vector4* uv = sprite->texture.empty() ? nullptr : PictureOf(sprite->texture)) {
         out.AddQuad(r.center(), r.size(), color, UiShape::Image, 0.f, 0.f, *uv);

@@ -69,6 +69,23 @@ void main() {
         vec2 p = vLocal / max(hs, vec2(0.001));
         float d = max(-p.y - 1.0, (abs(p.x) * 2.0 + p.y - 1.0) * 0.4472);
         coverage = clamp(0.5 - d * min(hs.x, hs.y) / aa, 0.0, 1.0);
+    } else if (shape == 8) {
+        // Liquid: fills the rounded box along its long side to uv.x; uv.y moves the ripple.
+        float r = min(vShape.z, min(hs.x, hs.y));
+        coverage = clamp(0.5 - RoundedBox(vLocal, hs, r) / aa, 0.0, 1.0);
+        bool across = hs.x >= hs.y;
+        float along = across ? vLocal.x : vLocal.y;
+        float side = across ? vLocal.y : vLocal.x;
+        float len = across ? hs.x : hs.y;
+        float thick = across ? hs.y : hs.x;
+        float level = clamp(vUv.x, 0.0, 1.0);
+        // The ripple calms at both ends, so an empty gauge is empty and a full one full.
+        float ripple = sin(side / thick * 3.0 + vUv.y * 5.0) * thick * 0.22 *
+                       smoothstep(0.0, 0.06, level) * smoothstep(1.0, 0.94, level);
+        float d = along - (-len + 2.0 * len * level + ripple);
+        coverage *= clamp(0.5 - d / aa, 0.0, 1.0);
+        float foam = clamp(1.0 - abs(d) / (thick * 0.3), 0.0, 1.0);
+        color.rgb = mix(color.rgb, vec3(1.0), foam * 0.35);
     } else {
         color *= texture(uAtlas, vUv);
     }
