@@ -1,6 +1,7 @@
 #include "frontend/game_types.h"
 
 #include "frontend/event_helpers.h"
+#include "frontend/game_sounds.h"
 #include "frontend/main_menu.h"
 #include "frontend/scene_flow.h"
 #include "frontend/sound_effect_so.h"
@@ -91,6 +92,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterTransformAnimations(r);
     RegisterUiFollowers(r);
     RegisterSoundEffectSO(r);
+    RegisterGameSounds();
     RegisterModelPoser(r);
     RegisterChickAI(r);
     RegisterSpikeController(r);

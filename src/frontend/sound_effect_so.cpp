@@ -11,6 +11,16 @@ SoundEffectSO::~SoundEffectSO() {
         bb::Timers::Cancel(playIndexResetTimer);
 }
 
+namespace {
+
+// Sound variety has numbers of its own, so what is heard never changes how a seeded run plays.
+bb::RandomStream& Variety() {
+    static bb::RandomStream stream(0x50f7);
+    return stream;
+}
+
+}  // namespace
+
 void SoundEffectSO::PlaySO() {
     Play(nullptr);
 }
@@ -38,12 +48,15 @@ bb::AudioSource* SoundEffectSO::Play(bb::AudioSource* source) {
         bb::GameObject* go = bb::ActiveScene().CreateGameObject("Sound");
         source = go->AddComponent<bb::AudioSource>();
         source->playOnAwake = false;
+        // A button that changes the scene is still heard: the sound outlives the scene change
+        // and goes when its clip is over.
+        bb::DontDestroyOnLoad(*go);
     }
     if (audioMixer)
         source->outputAudioMixerGroup = audioMixer;
     source->clip = clips.empty() ? clip : GetAudioClip();
-    source->SetVolume(bb::Random::Range(volume.x, volume.y));
-    source->SetPitch(bb::Random::Range(pitch.x, pitch.y));
+    source->SetVolume(Variety().Range(volume.x, volume.y));
+    source->SetPitch(Variety().Range(pitch.x, pitch.y));
     source->loop = isLoop;
     source->Play();
     ScheduleRemoval(*source);
@@ -68,7 +81,7 @@ bb::AudioClip* SoundEffectSO::GetAudioClip() {
     bb::AudioClip* chosen = clips[static_cast<size_t>(p >= 0 && p < n ? p : 0)];
     switch (playOrder) {
         case SoundClipPlayOrder::random:
-            playIndex = bb::Random::Range(0, n);
+            playIndex = Variety().Range(0, n);
             break;
         case SoundClipPlayOrder::in_order:
             playIndex = (p + 1) % n;

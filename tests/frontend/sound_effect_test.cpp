@@ -68,7 +68,6 @@ TEST_F(SoundEffectTest, ClipOrdersAndTheResetAfterEightQuietSeconds) {
     EXPECT_EQ(got, (std::vector<int>{0, 2, 1, 0, 2}));
 
     // Random plays the stored place first, then any clip.
-    bb::Random::InitState(7);
     sound.playOrder = SoundEffectSO::SoundClipPlayOrder::random;
     sound.playIndex = 2;
     std::vector<int> random = PlayTimes(40);
@@ -113,6 +112,11 @@ TEST_F(SoundEffectTest, EachPlayMakesASoundObjectThatLastsTheClipAtItsPitch) {
         EXPECT_TRUE(source->isPlaying());
         EXPECT_EQ(source->loop, c.loop);
         bb::Ref<bb::GameObject> go(source->gameObject());
+        if (c.loop) {
+            // A scene change does not cut it short.
+            rt.scenes().Register("Next", [](bb::Scene&) { return true; });
+            rt.scenes().LoadScene("Next");
+        }
         const int frames = static_cast<int>(c.seconds * 60.f);
         for (int i = 0; i < frames - 2; ++i) rt.Tick(kFrame);
         EXPECT_TRUE(go) << "pitch " << c.pitch;
@@ -129,9 +133,9 @@ TEST_F(SoundEffectTest, PlayClipKeepsTheNewClipUnlessClipsWin) {
     EXPECT_EQ(Played(sound.Play()), 1) << "the clips still take turns";
 
     SoundEffectSO single;
-    const int objects = rt.scenes().activeScene().objectCount();
+    const int objects = rt.scenes().persistentScene().objectCount();
     EXPECT_EQ(single.Play(), nullptr) << "no clip: nothing plays";
-    EXPECT_EQ(rt.scenes().activeScene().objectCount(), objects);
+    EXPECT_EQ(rt.scenes().persistentScene().objectCount(), objects);
     single.PlayClip(extra.get());
     EXPECT_EQ(single.Play()->clip, extra.get()) << "kept for later plays";
 }

@@ -24,22 +24,18 @@ std::uint64_t SplitMix(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-}  // namespace
-
-void Random::InitState(std::uint64_t seed) {
-    State& st = TheState();
+void Seed(std::uint32_t* s, std::uint64_t seed) {
     std::uint64_t x = seed;
     std::uint64_t a = SplitMix(x), b = SplitMix(x);
-    st.s[0] = static_cast<std::uint32_t>(a);
-    st.s[1] = static_cast<std::uint32_t>(a >> 32);
-    st.s[2] = static_cast<std::uint32_t>(b);
-    st.s[3] = static_cast<std::uint32_t>(b >> 32);
-    if ((st.s[0] | st.s[1] | st.s[2] | st.s[3]) == 0)
-        st.s[0] = 1;
+    s[0] = static_cast<std::uint32_t>(a);
+    s[1] = static_cast<std::uint32_t>(a >> 32);
+    s[2] = static_cast<std::uint32_t>(b);
+    s[3] = static_cast<std::uint32_t>(b >> 32);
+    if ((s[0] | s[1] | s[2] | s[3]) == 0)
+        s[0] = 1;
 }
 
-std::uint32_t Random::NextU32() {
-    std::uint32_t* s = TheState().s;
+std::uint32_t Next(std::uint32_t* s) {
     const std::uint32_t result = Rotl(s[1] * 5, 7) * 9;
     const std::uint32_t t = s[1] << 9;
     s[2] ^= s[0];
@@ -51,27 +47,72 @@ std::uint32_t Random::NextU32() {
     return result;
 }
 
-int Random::Range(int minInclusive, int maxExclusive) {
+int IntRange(std::uint32_t bits, int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive)
         return minInclusive;
     std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
                                                     static_cast<std::int64_t>(minInclusive));
     // Multiply-shift maps 32 random bits onto the span without modulo bias worth mentioning.
-    std::uint64_t r = (static_cast<std::uint64_t>(NextU32()) * span) >> 32;
+    std::uint64_t r = (static_cast<std::uint64_t>(bits) * span) >> 32;
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(r));
 }
 
-float Random::value() {
+float Unit(std::uint32_t bits) {
     // 24 random bits over 2^24 − 1 steps so that both 0 and 1 can come out.
-    return static_cast<float>(NextU32() >> 8) / 16777215.0f;
+    return static_cast<float>(bits >> 8) / 16777215.0f;
 }
 
-float Random::Range(float minInclusive, float maxInclusive) {
-    float t = value();
+float FloatRange(float t, float minInclusive, float maxInclusive) {
     float r = minInclusive + (maxInclusive - minInclusive) * t;
     if (t == 1.f)
         r = maxInclusive;
     return r;
+}
+
+}  // namespace
+
+void Random::InitState(std::uint64_t seed) {
+    Seed(TheState().s, seed);
+}
+
+std::uint32_t Random::NextU32() {
+    return Next(TheState().s);
+}
+
+int Random::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
+    return IntRange(NextU32(), minInclusive, maxExclusive);
+}
+
+float Random::value() {
+    return Unit(NextU32());
+}
+
+float Random::Range(float minInclusive, float maxInclusive) {
+    return FloatRange(value(), minInclusive, maxInclusive);
+}
+
+RandomStream::RandomStream(std::uint64_t seed) {
+    Seed(s_, seed);
+}
+
+std::uint32_t RandomStream::Next() {
+    return bb::Next(s_);
+}
+
+int RandomStream::Range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
+    return IntRange(Next(), minInclusive, maxExclusive);
+}
+
+float RandomStream::value() {
+    return Unit(Next());
+}
+
+float RandomStream::Range(float minInclusive, float maxInclusive) {
+    return FloatRange(value(), minInclusive, maxInclusive);
 }
 
 Vector3 Random::insideUnitSphere() {

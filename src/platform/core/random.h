@@ -24,4 +24,18 @@ private:
     static std::uint32_t NextU32();
 };
 
+// A sequence of its own, for what must not shift the game's numbers (sound variety: what is heard
+// never changes how a seeded run plays). Same methods and the same generator as Random.
+class RandomStream {
+public:
+    explicit RandomStream(std::uint64_t seed = 1);
+    int Range(int minInclusive, int maxExclusive);
+    float Range(float minInclusive, float maxInclusive);
+    float value();
+
+private:
+    std::uint32_t Next();
+    std::uint32_t s_[4];
+};
+
 }  // namespace bb

@@ -1,9 +1,7 @@
-// Synthesised clips: each named sound is short, bounded and the same every time; the music loop
-// runs on from its end into its start; content makes clips from their "synth" field.
+// Clip synthesis: registered recipes make samples once and the same each time; content makes
+// clips from their "synth" field; an unknown name is a load error that keeps the old sound.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,50 +16,35 @@
 namespace bb {
 namespace {
 
-TEST(ClipSynth, EveryNamedSoundIsShortBoundedAndTheSameEachTime) {
-    struct Case {
-        const char* name;
-        float minSeconds, maxSeconds;
-    };
-    const Case cases[] = {{"chirp", 0.1f, 0.5f}, {"peck", 0.03f, 0.3f}, {"pop", 0.05f, 0.4f},
-                          {"coin", 0.2f, 1.f},   {"whoosh", 0.2f, 1.f}, {"splash", 0.3f, 1.5f},
-                          {"win", 0.6f, 2.5f},   {"lose", 0.6f, 2.5f},  {"music", 2.f, 10.f}};
-    ASSERT_EQ(SynthNames().size(), std::size(cases)) << "a sound without a case here";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Result<std::vector<float>> made = SynthesizeSamples(c.name);
-        ASSERT_TRUE(made) << made.error();
-        const std::vector<float>& s = made.value();
-        const float seconds = static_cast<float>(s.size()) / kSynthFrequency;
-        EXPECT_GE(seconds, c.minSeconds);
-        EXPECT_LE(seconds, c.maxSeconds);
-        float peak = 0.f;
-        for (float v : s) {
-            ASSERT_TRUE(std::isfinite(v));
-            peak = std::max(peak, std::abs(v));
-        }
-        EXPECT_LE(peak, 1.f);
-        EXPECT_GT(peak, 0.3f) << "clearly audible";
-        if (std::string(c.name) != "music") {
-            EXPECT_LT(std::abs(s.front()), 1e-3f) << "starts without a click";
-            EXPECT_LT(std::abs(s.back()), 1e-3f) << "ends without a click";
-        }
-        EXPECT_EQ(SynthesizeSamples(c.name).value(), s);
-    }
+// A 50 ms beep whose noise makes every sample differ a little.
+std::vector<float> Beep(synth::Noise& noise) {
+    synth::Tape tape(0.05, false);
+    synth::Play(tape, synth::Tone{0.0, 0.05, 880.0, 0.0, 0.0, 0.5, {}, synth::kSine, 0.0, 0.0});
+    synth::Play(tape,
+                synth::Hiss{0.0, 0.05, 0.1, {}, synth::Band::BandPass, synth::Fixed(2000.0), 1.0},
+                noise);
+    return tape.Finish(0.8f);
 }
 
-TEST(ClipSynth, MusicLoopRunsOnFromItsEndIntoItsStart) {
-    const std::vector<float> s = SynthesizeSamples("music").value();
-    std::vector<float> steps;
-    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
-    std::sort(steps.begin(), steps.end());
-    const float typical = steps[steps.size() / 2];
-    EXPECT_LE(std::abs(s.front() - s.back()), typical)
-        << "the step across the seam is no bigger than the music's usual step";
-    double tail = 0.0;
-    const size_t last = kSynthFrequency / 50;
-    for (size_t i = s.size() - last; i < s.size(); ++i) tail += s[i] * s[i];
-    EXPECT_GT(std::sqrt(tail / last), 0.01) << "still sounding at the seam, not padded silence";
+TEST(ClipSynth, RecipesMakeTheSameSamplesOnceAndCanBeReplaced) {
+    int made = 0;
+    RegisterSynthRecipe("test-beep", [&](synth::Noise& n) {
+        ++made;
+        return Beep(n);
+    });
+    Result<std::vector<float>> first = SynthesizeSamples("test-beep");
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first.value().size(), static_cast<size_t>(0.05 * kSynthFrequency));
+    float peak = 0.f;
+    for (float v : first.value()) peak = std::max(peak, std::abs(v));
+    EXPECT_NEAR(peak, 0.8f, 1e-4f);
+    EXPECT_EQ(SynthesizeSamples("test-beep").value(), first.value());
+    EXPECT_EQ(made, 1) << "made once per process";
+    const std::vector<std::string> names = SynthNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "test-beep"), names.end());
+
+    RegisterSynthRecipe("test-beep", [](synth::Noise&) { return std::vector<float>(10, 0.25f); });
+    EXPECT_EQ(SynthesizeSamples("test-beep").value(), std::vector<float>(10, 0.25f));
 }
 
 class SynthContent : public ::testing::Test {
@@ -70,26 +53,10 @@ protected:
         RegisterCoreTypes(registry);
         RegisterContentTypes(registry);
         RegisterAudioTypes(registry);
+        RegisterSynthRecipe("test-tone", Beep);
     }
     TypeRegistry registry;
 };
-
-TEST_F(SynthContent, ShippedClipsSynthesiseTheirSoundAtLoad) {
-    const std::filesystem::path content = std::filesystem::path(BB_SOURCE_DIR) / "content";
-    AssetDatabase db(content, registry);
-    int clips = 0;
-    for (const auto& file : std::filesystem::directory_iterator(content / "assets" / "audio")) {
-        if (file.path().extension() != ".json")
-            continue;
-        SCOPED_TRACE(file.path().filename().string());
-        Result<AudioClip*> clip = db.Load<AudioClip>("audio/" + file.path().stem().string());
-        ASSERT_TRUE(clip) << clip.error();
-        EXPECT_FALSE(clip.value()->synth().empty());
-        EXPECT_GT(clip.value()->length(), 0.02f);
-        ++clips;
-    }
-    EXPECT_GE(clips, 9);
-}
 
 TEST_F(SynthContent, AnUnknownSoundIsALoadErrorAndKeepsTheOldSamples) {
     const std::filesystem::path root =
@@ -100,15 +67,15 @@ TEST_F(SynthContent, AnUnknownSoundIsALoadErrorAndKeepsTheOldSamples) {
     AssetDatabase db(root, registry);
     Result<AudioClip*> bad = db.Load<AudioClip>("audio/moo");
     ASSERT_FALSE(bad);
-    for (const char* says : {"synth", "no synthesised sound 'moo'", "chirp"})
+    for (const char* says : {"synth", "no synthesised sound 'moo'", "test-tone"})
         EXPECT_NE(bad.error().find(says), std::string::npos) << bad.error();
 
     AudioClip clip;
-    ASSERT_TRUE(clip.SetSynth("coin"));
+    ASSERT_TRUE(clip.SetSynth("test-tone"));
     const std::vector<float> coin = clip.samples();
     EXPECT_FALSE(clip.SetSynth("moo"));
     EXPECT_EQ(clip.samples(), coin);
-    EXPECT_EQ(clip.synth(), "coin");
+    EXPECT_EQ(clip.synth(), "test-tone");
 }
 
 }  // namespace
