@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "data/currency_so.h"
@@ -109,7 +110,9 @@ void Upgrade::Purchase(UpgradeKind kind) {
     bb::StoreBatch batch;
     SubtractCoins(price);
     value += 0.5f;
-    price *= 2;
+    // A price that cannot double any more (only a damaged store holds one) stays at the top.
+    price =
+        price > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max() : price * 2;
     keys::Write(k.priceKey, price);
     keys::Write(k.valueKey, value);
     ShowKind(kind);

@@ -184,6 +184,9 @@ TEST(MenuChickTest, WalksWithinItsPanelAndFacesTheWayItWalks) {
     std::vector<ChickUI*> chicks = bb::FindObjectsOfType<ChickUI>();
     ASSERT_EQ(chicks.size(), 3u);
     ChickUI& chick = *chicks[0];
+    const bb::Vector3 start = chick.transform()->localPosition();
+    s.Run(1.f);
+    EXPECT_GT(glm::length(chick.transform()->localPosition() - start), 50.f) << "it walks";
     bb::Vector3 lastTarget = chick.target;
     for (int step = 0; step < 60 * 30; ++step) {
         s.Tick();

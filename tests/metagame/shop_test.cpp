@@ -1,6 +1,8 @@
 // The upgrade shop on the shipped ShopScene: prices, purchases, the tier bars, the pop-up.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data/currency_so.h"
 #include "data/persistent_keys.h"
 #include "data/player_so.h"
@@ -79,6 +81,23 @@ TEST(ShopTest, AFullTierRefusesEvenWithCoinsToSpare) {
     EXPECT_EQ(keys::Read(keys::currency), 50000);
     EXPECT_EQ(keys::Read(keys::HealthPrice), 150);
     EXPECT_FALSE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf());
+}
+
+TEST(ShopTest, APriceFromADamagedStoreThatCannotDoubleStaysAtTheTop) {
+    MenuScene s("ShopScene", [] {
+        keys::Write(keys::FirstTime, 1);
+        for (const keys::IntKey* k :
+             {&keys::SpeedPrice, &keys::ShieldPrice, &keys::PanPrice, &keys::HealthPrice})
+            keys::Write(*k, 100);
+        for (const keys::FloatKey* k :
+             {&keys::SpeedBoost, &keys::ShieldBoost, &keys::PanBoost, &keys::HealthBoost})
+            keys::Write(*k, 5.f);
+        keys::Write(keys::SpeedPrice, 1500000000);
+        keys::Write(keys::currency, 2000000000);
+    });
+    ASSERT_TRUE(MenuScene::Click("Canvas/RowSpeed/BuyButton"));
+    EXPECT_EQ(keys::Read(keys::currency), 500000000);
+    EXPECT_EQ(keys::Read(keys::SpeedPrice), std::numeric_limits<int>::max());
 }
 
 TEST(ShopTest, EachKindUsesItsOwnTierAndKeys) {
