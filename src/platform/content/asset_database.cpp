@@ -723,67 +723,78 @@ private:
                 return Value(std::move(out));
             }
             case FieldKind::Responses:
-                return ConvertCalls(j, d, path, f);
+                return ConvertCalls(j, path, f);
         }
         Throw(f, path, "a field of an unknown kind");
     }
 
     // [{"target": "@object:GameManager#GameManager", "call": "SelectLevel", "arg": 3}, ...];
-    // "payload": true passes the invoke's payload instead of a fixed argument.
-    Value ConvertCalls(const json& j, const TypeDesc& d, const std::string& path,
-                       const FileContext& f) {
+    // "payload": true passes the invoke's payload instead of a fixed argument. The calls are only
+    // read here, into the record form the type registry checks and binds (the same keys).
+    Value ConvertCalls(const json& j, const std::string& path, const FileContext& f) {
         if (!j.is_array())
             Expected(f, path, "a list of calls", j);
         ValueList out;
         for (size_t i = 0; i < j.size(); ++i) {
             const json& c = j[i];
             const std::string at = Index(path, i);
-            if (!c.is_object())
-                Expected(f, at, "a call {\"target\", \"call\", \"arg\" or \"payload\"}", c);
-            CheckKeys(c, f, at, {"target", "call", "arg", "payload"}, "a call");
-            auto target = c.find("target");
-            if (target == c.end() || !target->is_string())
-                Expected(f, Join(at, "target"), "a reference to the target",
-                         target == c.end() ? json() : *target);
-            Object* o = Reference(target->get<std::string>(), f, Join(at, "target"));
-            if (!o)
-                Throw(f, Join(at, "target"), "the target is missing");
-            auto op = c.find("call");
-            if (op == c.end() || !op->is_string())
-                Expected(f, Join(at, "call"), "the name of an operation",
-                         op == c.end() ? json() : *op);
-            const std::string name = op->get<std::string>();
-            const TypeInfo* type = reg_.TypeOf(*o);
-            if (!type)
-                Throw(f, Join(at, "target"),
-                      "'" + DisplayName(*o) + "' is of an unregistered type");
-            std::vector<const OperationInfo*> ops = type->FindOperations(name);
-            if (ops.empty())
-                Throw(f, Join(at, "call"), type->name() + " has no operation '" + name + "'");
-
-            ValueRecord call{{"target", Value(o)}, {"operation", Value(name)}};
-            auto payload = c.find("payload");
-            auto arg = c.find("arg");
-            if (payload != c.end()) {
-                if (!payload->is_boolean())
-                    Expected(f, Join(at, "payload"), "a bool", *payload);
-                if (payload->get<bool>() && arg != c.end())
-                    Throw(f, Join(at, "arg"),
-                          "a call takes the payload or a fixed argument, not both");
+            if (!c.is_object()) {
+                out.push_back(Plain(c));
+                continue;
             }
-            if (payload != c.end() && payload->get<bool>()) {
-                call.push_back({"argument", Value("payload")});
-            } else if (arg != c.end()) {
-                call.push_back({"argument", Value("fixed")});
-                call.push_back({"value", FixedArgument(*arg, ops, type->name() + "." + name,
-                                                       Join(at, "arg"), f)});
-            } else {
-                call.push_back({"argument", Value("none")});
+            ValueRecord call;
+            Object* target = nullptr;
+            if (auto t = c.find("target"); t != c.end() && t->is_string())
+                target = Reference(t->get<std::string>(), f, Join(at, "target"));
+            for (auto it = c.begin(); it != c.end(); ++it) {
+                if (it.key() == "target" && it->is_string())
+                    call.push_back({"target", Value(target)});
+                else if (it.key() == "arg")
+                    call.push_back({"arg", Argument(*it, target, c, Join(at, "arg"), f)});
+                else
+                    call.push_back({it.key(), Plain(*it)});
             }
-            (void)d;
             out.push_back(Value(std::move(call)));
         }
         return Value(std::move(out));
+    }
+
+    // A JSON value as it stands (what the registry's checks then describe).
+    static Value Plain(const json& j) {
+        switch (j.type()) {
+            case json::value_t::boolean:
+                return Value(j.get<bool>());
+            case json::value_t::number_integer:
+            case json::value_t::number_unsigned:
+                if (j.is_number_unsigned()
+                        ? j.get<unsigned long long>() <= INT_MAX
+                        : j.get<long long>() >= INT_MIN && j.get<long long>() <= INT_MAX)
+                    return Value(j.get<int>());
+                return Value(j.get<double>());
+            case json::value_t::number_float:
+                return Value(j.get<float>());
+            case json::value_t::string:
+                return Value(j.get<std::string>());
+            default:
+                return Value();
+        }
+    }
+
+    // A call's fixed argument, converted for the operation's overloads when the target has them.
+    Value Argument(const json& arg, Object* target, const json& call, const std::string& path,
+                   const FileContext& f) {
+        auto op = call.find("call");
+        const TypeInfo* type = target ? reg_.TypeOf(*target) : nullptr;
+        if (!type || op == call.end() || !op->is_string())
+            return Plain(arg);
+        const std::string name = op->get<std::string>();
+        std::vector<const OperationInfo*> ops;
+        for (const OperationInfo* o : type->FindOperations(name))
+            if (o->hasArgument)
+                ops.push_back(o);
+        if (ops.empty())
+            return Plain(arg);  // the registry says it takes none, or there is no such operation
+        return FixedArgument(arg, ops, type->name() + "." + name, path, f);
     }
 
     // Converts a fixed argument for the overload it fits best (by its JSON kind).

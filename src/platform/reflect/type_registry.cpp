@@ -242,29 +242,19 @@ void RecordCopyFields(const void* from, void* to, std::type_index type, const Cl
     for (const FieldInfo* f : t->Fields()) f->copy(from, to, ctx, registry);
 }
 
-namespace {
-std::string_view ArgumentName(CallArgument a) {
-    switch (a) {
-        case CallArgument::None:
-            return "none";
-        case CallArgument::Payload:
-            return "payload";
-        case CallArgument::Fixed:
-            return "fixed";
-    }
-    return "none";
-}
-}  // namespace
-
+// A bound call as a Value is a record with the keys of content files: "target" (a reference),
+// "call" (the operation's name), and "arg" (a fixed argument) or "payload": true. These are
+// the only reader and the only checks of that form; the content loader hands its calls here.
 Value ResponsesToValue(const ResponseListBase& list) {
     ValueList out;
     for (const BoundCall* c : list.boundCalls()) {
         ValueRecord r;
         r.push_back({"target", Value(c->target.get())});
-        r.push_back({"operation", Value(c->operation)});
-        r.push_back({"argument", Value(ArgumentName(c->argument))});
+        r.push_back({"call", Value(c->operation)});
         if (c->argument == CallArgument::Fixed)
-            r.push_back({"value", c->value});
+            r.push_back({"arg", c->value});
+        else if (c->argument == CallArgument::Payload)
+            r.push_back({"payload", Value(true)});
         out.push_back(Value(std::move(r)));
     }
     return Value(std::move(out));
@@ -273,7 +263,7 @@ Value ResponsesToValue(const ResponseListBase& list) {
 Result<> ResponsesFromValue(const Value& v, ResponseListBase& list, const TypeRegistry& registry) {
     const ValueList* calls = v.AsList();
     if (!calls)
-        return Mismatch("a list of bound calls", v);
+        return Mismatch("a list of calls", v);
     struct Parsed {
         Object* target;
         std::string operation;
@@ -285,34 +275,36 @@ Result<> ResponsesFromValue(const Value& v, ResponseListBase& list, const TypeRe
         const std::string at = "[" + std::to_string(i) + "]";
         const Value& call = (*calls)[i];
         if (!call.AsRecord())
-            return Nest(at, Mismatch("a bound call record", call).message);
+            return Nest(
+                at,
+                Mismatch("a call {\"target\", \"call\", \"arg\" or \"payload\"}", call).message);
         for (const NamedValue& nv : *call.AsRecord())
-            if (nv.name != "target" && nv.name != "operation" && nv.name != "argument" &&
-                nv.name != "value")
-                return Nest(at + "." + nv.name, "a bound call has no field '" + nv.name + "'");
+            if (nv.name != "target" && nv.name != "call" && nv.name != "arg" &&
+                nv.name != "payload")
+                return Nest(at + "." + nv.name, "unknown key '" + nv.name +
+                                                    "' (a call has target, call, arg, payload)");
         const Value* target = call.Find("target");
         const Ref<Object>* ref = target ? target->AsReference() : nullptr;
-        if (!ref || !ref->get())
-            return Nest(at + ".target", "expected a reference to the target");
-        const Value* op = call.Find("operation");
+        if (!ref)
+            return Nest(at + ".target", target
+                                            ? Mismatch("a reference to the target", *target).message
+                                            : "expected a reference to the target");
+        if (!ref->get())
+            return Nest(at + ".target", "the target is missing");
+        const Value* op = call.Find("call");
         if (!op || !op->AsString())
-            return Nest(at + ".operation", "expected an operation name");
-        const Value* value = call.Find("value");
+            return Nest(at + ".call", op ? Mismatch("the name of an operation", *op).message
+                                         : "expected the name of an operation");
+        const Value* value = call.Find("arg");
         CallArgument argument = value ? CallArgument::Fixed : CallArgument::None;
-        if (const Value* a = call.Find("argument")) {
-            const std::string* s = a->AsString();
-            if (s && *s == "none")
-                argument = CallArgument::None;
-            else if (s && *s == "payload")
+        if (const Value* payload = call.Find("payload")) {
+            if (payload->kind() != ValueKind::Bool)
+                return Nest(at + ".payload", Mismatch("a bool", *payload).message);
+            if (*payload->AsBool() && value)
+                return Nest(at + ".arg", "a call takes the payload or a fixed argument, not both");
+            if (*payload->AsBool())
                 argument = CallArgument::Payload;
-            else if (s && *s == "fixed")
-                argument = CallArgument::Fixed;
-            else
-                return Nest(at + ".argument",
-                            Mismatch("\"none\", \"payload\" or \"fixed\"", *a).message);
         }
-        if (argument == CallArgument::Fixed && !value)
-            return Nest(at + ".value", "a fixed argument needs a value");
         Object* obj = ref->get();
         const TypeInfo* type = registry.TypeOf(*obj);
         if (!type)
@@ -321,7 +313,11 @@ Result<> ResponsesFromValue(const Value& v, ResponseListBase& list, const TypeRe
         Result<const OperationInfo*> resolved = registry.ResolveOperation(
             *type, *op->AsString(), argument, value ? *value : Value{}, list.payloadType());
         if (!resolved)
-            return Nest(at + ".operation", resolved.error());
+            return Nest(at + (argument == CallArgument::Fixed &&
+                                      !type->FindOperations(*op->AsString()).empty()
+                                  ? ".arg"
+                                  : ".call"),
+                        resolved.error());
         parsed.push_back({obj, *op->AsString(), argument, value ? *value : Value{}});
     }
     list.ClearBoundCalls();

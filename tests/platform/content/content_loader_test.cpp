@@ -240,8 +240,22 @@ TEST_F(ContentTest, BrokenFilesFailAsAWholeNamingFilePathAndExpectation) {
            sceneWith +
                R"({"onSay": [{"target": "@object:A#Label", "call": "SetText", "payload": true}]}}]}]})"}},
          "S.json",
-         "objects[1].components[0].fields.onSay[0].operation",
+         "objects[1].components[0].fields.onSay[0].call",
          "does not take the payload (int)"},
+        {"payload and a fixed argument at once",
+         {{"scenes/S.json",
+           sceneWith +
+               R"({"onSay": [{"target": "@object:A#Label", "call": "SetText", "payload": true, "arg": "x"}]}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.onSay[0].arg",
+         "the payload or a fixed argument, not both"},
+        {"unknown key in a call",
+         {{"scenes/S.json",
+           sceneWith +
+               R"({"onSay": [{"target": "@object:A#Label", "call": "SetText", "args": "x"}]}}]}]})"}},
+         "S.json",
+         "objects[1].components[0].fields.onSay[0].args",
+         "unknown key 'args'"},
         {"missing asset",
          {{"scenes/S.json",
            R"({"objects": [{"components": [{"type": "Speaker", "fields": {"spawn": "@template:ghost"}}]}]})"}},
