@@ -184,8 +184,16 @@ std::vector<float> PowerUp(Noise& noise) {
     Tape tape(0.55, false);
     const int climb[] = {79, 84, 88, 91};
     for (int i = 0; i < 4; ++i)
-        Play(tape, Tone{0.06 * i, 0.2, Midi(climb[i]), 0.0, 0.0, 0.4, {0.002, 0.08, 0.04},
-                        kSoftSquare, 0.0, 0.0});
+        Play(tape, Tone{0.06 * i,
+                        0.2,
+                        Midi(climb[i]),
+                        0.0,
+                        0.0,
+                        0.4,
+                        {0.002, 0.08, 0.04},
+                        kSoftSquare,
+                        0.0,
+                        0.0});
     Play(tape, Hiss{0.0, 0.45, 0.12, {0.15, 0.0, 0.2}, Band::HighPass, Sweep(3000.0, 6500.0), 1.0},
          noise);
     return tape.Finish(kEffectPeak);
@@ -194,8 +202,8 @@ std::vector<float> PowerUp(Noise& noise) {
 // A long glide up into a held bright note: back on the farmer's feet.
 std::vector<float> Revive(Noise&) {
     Tape tape(0.9, false);
-    Play(tape, Tone{0.0, 0.45, Midi(60), Midi(79), 0.4, 0.45, {0.02, 0.0, 0.05}, kTriangle,
-                    0.01, 7.0});
+    Play(tape,
+         Tone{0.0, 0.45, Midi(60), Midi(79), 0.4, 0.45, {0.02, 0.0, 0.05}, kTriangle, 0.01, 7.0});
     Play(tape, Tone{0.4, 0.5, Midi(79), 0.0, 0.0, 0.4, {0.004, 0.25, 0.15}, kBrass, 0.006, 6.0});
     Play(tape, Tone{0.4, 0.5, Midi(84), 0.0, 0.0, 0.2, {0.004, 0.25, 0.15}, kBrass, 0.0, 0.0});
     return tape.Finish(kEffectPeak);
@@ -209,9 +217,9 @@ void RegisterGameSounds() {
         std::vector<float> (*make)(Noise&);
     };
     const Recipe recipes[] = {
-        {"chirp", Chirp},   {"peck", Peck},   {"pop", Pop},         {"coin", Coin},
-        {"whoosh", Whoosh}, {"splash", Splash}, {"win", Win},       {"lose", Lose},
-        {"music", Music},   {"click", Click}, {"powerup", PowerUp}, {"revive", Revive},
+        {"chirp", Chirp},   {"peck", Peck},     {"pop", Pop},         {"coin", Coin},
+        {"whoosh", Whoosh}, {"splash", Splash}, {"win", Win},         {"lose", Lose},
+        {"music", Music},   {"click", Click},   {"powerup", PowerUp}, {"revive", Revive},
     };
     const std::vector<std::string> known = bb::SynthNames();
     for (const Recipe& r : recipes)

@@ -16,6 +16,7 @@
 #include "pickups/coins.h"
 #include "platform/core/log.h"
 #include "platform/core/number_format.h"
+#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/reflect/type_registry.h"
@@ -58,9 +59,6 @@ void Show(const bb::Ref<bb::Text>& text, const std::string& value) {
     if (text)
         text->SetText(value);
 }
-
-// The frame in which each tier id's bar last stepped (-1: never).
-std::array<std::int64_t, 4> gSteppedFrame{-1, -1, -1, -1};
 
 }  // namespace
 
@@ -169,8 +167,7 @@ void ProgressBar::IncreaseProgress() {
         return;
     statValue += 1;
     keys::Write(keys::Upgrade, id, statValue);
-    if (id >= 0 && id < 4)
-        gSteppedFrame[static_cast<size_t>(id)] = bb::Time::frameCount();
+    steppedFrame_ = bb::Time::frameCount();
     UpdateProgressBar();
 }
 
@@ -188,7 +185,10 @@ std::string ProgressBar::UpgradeDetail(int id) {
 }
 
 bool ProgressBar::SteppedThisFrame(int id) {
-    return id >= 0 && id < 4 && gSteppedFrame[static_cast<size_t>(id)] == bb::Time::frameCount();
+    for (const ProgressBar* bar : bb::FindObjectsOfType<ProgressBar>())
+        if (bar->id == id && bar->steppedFrame_ == bb::Time::frameCount())
+            return true;
+    return false;
 }
 
 // ---- UpgradeInformation -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The upgrade shop: prices and purchases, tier bars, the information pop-up, the upgrade counter.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,12 @@ public:
     void IncreaseProgress();
     // The price key of a tier id.
     static std::string UpgradeDetail(int id);
-    // Whether the bar of tier id `id` stepped during the current frame (the press under way).
+    // Whether a bar of tier id `id` in the loaded scenes stepped during the current frame (the
+    // press under way).
     static bool SteppedThisFrame(int id);
+
+private:
+    std::int64_t steppedFrame_ = -1;
 };
 
 // The pop-up that describes an upgrade.

@@ -23,9 +23,9 @@ TEST(GameSounds, EveryNamedSoundIsShortBoundedAndTheSameEachTime) {
         const char* name;
         float minSeconds, maxSeconds;
     };
-    const Case cases[] = {{"chirp", 0.1f, 0.5f}, {"peck", 0.03f, 0.3f}, {"pop", 0.05f, 0.4f},
-                          {"coin", 0.2f, 1.f},   {"whoosh", 0.2f, 1.f}, {"splash", 0.3f, 1.5f},
-                          {"win", 0.6f, 2.5f},   {"lose", 0.6f, 2.5f},  {"music", 2.f, 10.f},
+    const Case cases[] = {{"chirp", 0.1f, 0.5f},  {"peck", 0.03f, 0.3f},  {"pop", 0.05f, 0.4f},
+                          {"coin", 0.2f, 1.f},    {"whoosh", 0.2f, 1.f},  {"splash", 0.3f, 1.5f},
+                          {"win", 0.6f, 2.5f},    {"lose", 0.6f, 2.5f},   {"music", 2.f, 10.f},
                           {"click", 0.03f, 0.2f}, {"powerup", 0.3f, 1.f}, {"revive", 0.5f, 1.5f}};
     RegisterGameSounds();
     ASSERT_EQ(SynthNames().size(), std::size(cases)) << "a sound without a case here";
