@@ -3,6 +3,7 @@
 #include "field.h"
 #include "level/crates.h"
 #include "pickups/item_handle.h"
+#include "platform/render/model_renderer.h"
 #include "player/player_effects.h"
 
 namespace {
@@ -36,7 +37,15 @@ TEST_F(TemplatesTest, EachTemplateCarriesItsTagAndBehaviour) {
         {"scatter_crate", "Untagged",
          [](const bb::GameObject& g) {
              const CratesScript* c = g.GetComponent<CratesScript>();
-             return c && c->coinObject && c->particles && c->solidObj && c->brokenObj;
+             // Whole until it bursts, then the broken crate shows in its place.
+             auto model = [](const bb::GameObject* part) {
+                 const auto* r =
+                     part ? part->GetComponentInChildren<bb::ModelRenderer>(true) : nullptr;
+                 return r ? r->modelName() : std::string();
+             };
+             return c && c->coinObject && c->particles && c->solidObj && c->brokenObj &&
+                    model(c->solidObj.get()) == "crate" &&
+                    model(c->brokenObj.get()) == "crate_broken" && !c->brokenObj->activeSelf();
          }},
         {"ring_crate", "Untagged",
          [](const bb::GameObject& g) {

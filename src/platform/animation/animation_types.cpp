@@ -60,7 +60,8 @@ void RegisterAnimationTypes(TypeRegistry& r) {
         .Field("length", &AnimatorState::length)
         .Field("loop", &AnimatorState::loop)
         .Field("speed", &AnimatorState::speed)
-        .Field("events", &AnimatorState::events);
+        .Field("events", &AnimatorState::events)
+        .Field("rootMotion", &AnimatorState::rootMotion);
     r.Class<AnimatorController, DataAsset>("AnimatorController")
         .Field("parameters", &AnimatorController::parameters)
         .Field("states", &AnimatorController::states)
@@ -72,6 +73,7 @@ void RegisterAnimationTypes(TypeRegistry& r) {
         .Field("speed", &Animator::speed)
         .Field("useUnscaledTime", &Animator::useUnscaledTime)
         .Field("keepStateOnDisable", &Animator::keepStateOnDisable)
+        .Field("rootMotionTarget", &Animator::rootMotionTarget)
         .Operation<const std::string&>("SetTrigger", &Animator::SetTrigger)
         .Operation<const std::string&>("ResetTrigger", &Animator::ResetTrigger)
         .Operation<const std::string&>("Play", &Animator::Play)

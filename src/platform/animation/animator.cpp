@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "platform/reflect/type_registry.h"
 
 namespace bb {
@@ -280,6 +281,12 @@ void Animator::Step(float deltaTime) {
     const AnimatorState* def = controller ? controller->FindState(state_.name) : nullptr;
     const float stateSpeed = def ? def->speed : 1.f;
     const float advance = deltaTime * speed * stateSpeed / state_.length;
+    if (def && advance > 0.f && def->rootMotion != Vector3{0.f}) {
+        Transform* moved = rootMotionTarget ? rootMotionTarget.get() : transform();
+        moved->SetPosition(moved->position() +
+                           moved->rotation() *
+                               (def->rootMotion * (deltaTime * speed * stateSpeed)));
+    }
     if (advance > 0.f) {
         state_.normalizedTime += advance;
         if (!state_.loop && state_.normalizedTime > 1.f - 1e-5f)

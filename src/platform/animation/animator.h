@@ -39,6 +39,9 @@ public:
     // When off (the default), enabling the animator again starts it over: default state,
     // default parameters.
     bool keepStateOnDisable = false;
+    // What a state's root motion moves: this object's own transform when empty (usually the
+    // character's root, of which the animated model is a child).
+    Ref<Transform> rootMotionTarget;
 
     void SetBool(const std::string& name, bool value);
     bool GetBool(std::string_view name) const;  // for a trigger: whether it is set

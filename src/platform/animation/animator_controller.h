@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/data_asset.h"
+#include "platform/core/math.h"
 
 namespace bb {
 
@@ -66,6 +67,9 @@ struct AnimatorState {
     bool loop = true;
     float speed = 1.f;
     std::vector<AnimationEvent> events;
+    // How far the motion carries its body per second at speed 1, in the moved object's own axes
+    // (x right, y up, z forward): a run that moves the runner forward. Zero: the pose stays put.
+    Vector3 rootMotion{0.f};
 };
 
 class AnimatorController : public DataAsset {

@@ -225,6 +225,31 @@ TEST_F(AnimatorTest, EventsCallOperationsOnTheSameObjectOncePerLoop) {
     EXPECT_TRUE(log.Contains("animation event 'Nobody' in state 'Idle' reached no operation"));
 }
 
+// A run that carries its runner: the state's root motion moves the named root along the root's
+// own facing, scaled by the animator's and the state's speed; a still state moves nothing.
+TEST_F(AnimatorTest, RootMotionCarriesTheRootAlongItsFacing) {
+    controller->states[1].rootMotion = {0.f, 0.f, 4.f};  // Run: 4 units a second forward
+    controller->states[1].speed = 0.5f;
+    GameObject* root = ActiveScene().CreateGameObject("Fox");
+    anim->transform()->SetParent(root->transform());
+    anim->rootMotionTarget = root->transform();
+    root->transform()->SetEulerAngles({0.f, 90.f, 0.f});  // facing +x
+    Frames(50);                                           // one second idle
+    EXPECT_NEAR(glm::length(root->transform()->position()), 0.f, 1e-5f) << "idle stays put";
+    anim->SetFloat("speed", 1.f);  // (a slow run would drop back to idle)
+    anim->SetBool("isRunning", true);
+    Frames(1);
+    ASSERT_TRUE(anim->IsInState("Run"));
+    const Vector3 start = root->transform()->position();
+    anim->speed = 2.f;
+    Frames(50);
+    const Vector3 moved = root->transform()->position() - start;
+    EXPECT_NEAR(moved.x, 4.f * 0.5f * 2.f, 0.1f) << "4 × state speed 0.5 × animator speed 2";
+    EXPECT_NEAR(moved.z, 0.f, 1e-3f);
+    EXPECT_NEAR(glm::length(anim->transform()->localPosition()), 0.f, 1e-5f)
+        << "the model stays on its root";
+}
+
 TEST(AnimatorControllerCheck, ReportsWhatADesignerMustFix) {
     AnimatorController c;
     c.parameters = {{"go", Type::Trigger}, {"n", Type::Int}};
