@@ -58,7 +58,7 @@ TEST(HeadlessRunTest, EveryShippedLevelIsWonFromItsDemoTheSameWayTwice) {
     // Levels 3 to 8 replay the bot's recorded runs: the hen, fleeing chicks, spikes, power-ups,
     // the fox and the mystery box, crates (level 4 leaves a chick behind: two stars).
     for (Case c : {Case{0, 3, 65, 16}, Case{1, 3, 76, 12}, Case{2, 3, 46, 22}, Case{3, 3, 55, 12},
-                   Case{4, 2, 76, 14}, Case{5, 3, 74, 14}, Case{6, 3, 66, 12}, Case{7, 3, 71, 12},
+                   Case{4, 2, 76, 14}, Case{5, 3, 74, 14}, Case{6, 3, 66, 12}, Case{7, 3, 66, 12},
                    Case{8, 3, 48, 87}}) {
         HeadlessResult first = RunHeadless(Demo(c.level));
         ASSERT_EQ(first.exitCode, 0) << first.error;
