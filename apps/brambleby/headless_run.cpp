@@ -215,30 +215,30 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
         ++frames;
         now += kFrame;
         gm = GameManager::instance.get();
-        // A run from a chosen scene goes on while the script has more to say (back to the menus).
-        const bool more = script && script->hasEventsAfter(now);
-        if (!gm) {
-            // Between scenes, or in the menus: only a run from a chosen scene goes on.
-            if (!o.scene || (outcome != "timeout" && !more))
-                break;
-            continue;
-        }
-        if (gm->gameWon) {
-            if (outcome != "won") {
+        if (o.scene) {
+            // A run from a chosen scene follows the scene flow until the time is up; the report
+            // keeps the last attempt's outcome.
+            if (gm && gm->gameWon && outcome != "won") {
                 outcome = "won";
                 takeAttempt(*gm);
-            }
-            if (!(o.scene && more))
-                break;
-        } else if (gm->gameOver) {
-            // A loss ends the run unless the timeline still has events to come (a revival, or
-            // the way back to the menus).
-            if (!more || o.scene) {
+            } else if (gm && gm->gameOver && !gm->gameWon && outcome != "lost") {
                 outcome = "lost";
                 takeAttempt(*gm);
             }
-            if (!more)
-                break;
+            continue;
+        }
+        if (!gm)
+            break;
+        if (gm->gameWon) {
+            outcome = "won";
+            takeAttempt(*gm);
+            break;
+        }
+        // A loss ends the run unless the timeline still has events to come (a revival).
+        if (gm->gameOver && !(script && script->hasEventsAfter(now))) {
+            outcome = "lost";
+            takeAttempt(*gm);
+            break;
         }
     }
 
