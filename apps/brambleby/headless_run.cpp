@@ -5,6 +5,7 @@
 
 #include "apps/brambleby/game_session.h"
 #include "apps/brambleby/input_script.h"
+#include "apps/brambleby/play_scene_checks.h"
 #include "autoplay/autoplay_bot.h"
 #include "data/currency_so.h"
 #include "data/level_so.h"
@@ -24,65 +25,6 @@
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-
-// Checks what the command line asks of the play scene once the scene is built, before any of it
-// takes its first frame: the level is in the scene's list (it is then written to the store as
-// the level cards do), a level file takes that level's place, and the script's clicks and calls
-// have targets. When something is wrong, the rest of the load runs on a scratch store, so the
-// player's store keeps what it had.
-class SceneChecks : public bb::System {
-public:
-    SceneChecks(std::optional<int> level, LevelSO* replacement, const InputScript* script,
-                bb::KeyValueStore& scratch)
-        : level_(level), replacement_(replacement), script_(script), scratch_(scratch) {}
-    void SceneLoaded(bb::Scene&) override {
-        GameManager* gm = GameManager::instance.get();
-        if (!gm)
-            return;
-        const int count = static_cast<int>(gm->gameLevel.size());
-        if (level_ && (*level_ < 0 || *level_ >= count)) {
-            Refuse(count == 0
-                       ? "--level " + std::to_string(*level_) + ": the play scene has no levels"
-                       : "--level " + std::to_string(*level_) +
-                             " is not in the level list (levels 0 to " + std::to_string(count - 1) +
-                             ")");
-            return;
-        }
-        if (script_) {
-            if (bb::Result<> r = script_->CheckTargets(); !r) {
-                Refuse(r.error());
-                return;
-            }
-        }
-        if (level_)
-            keys::Write(keys::CurrentLevelID, *level_);
-        if (replacement_) {
-            const int index = level_ ? *level_ : gm->currentLevelId;
-            if (index >= 0 && index < count)
-                gm->gameLevel[static_cast<size_t>(index)] = replacement_;
-        }
-        if (level_ || replacement_)
-            gm->Awake();  // its creation step reads the current level; nothing has run since
-        LevelGenerator* generator = LevelGenerator::instance.get();
-        if (LevelSO* level = gm->CurrentLevel(); level && generator) {
-            if (bb::Result<> fits = CheckLevelLimits(*level, generator->colorMappings); !fits)
-                Refuse("level " + std::to_string(gm->currentLevelId) + ": " + fits.error());
-        }
-    }
-    const std::string& error() const { return error_; }
-
-private:
-    void Refuse(std::string why) {
-        error_ = std::move(why);
-        bb::Store::Use(&scratch_);
-    }
-
-    std::optional<int> level_;
-    LevelSO* replacement_;
-    const InputScript* script_;
-    bb::KeyValueStore& scratch_;
-    std::string error_;
-};
 
 nlohmann::json StoreAsJson(const bb::KeyValueStore& store) {
     nlohmann::json out = nlohmann::json::object();
@@ -147,7 +89,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
         rt.Tick(kFrame);
         gm = GameManager::instance.get();
     } else {
-        SceneChecks checks(o.level, replacement, script ? &*script : nullptr, *scratch);
+        PlaySceneChecks checks(o.level, replacement, script ? &*script : nullptr, *scratch);
         rt.AddSystem(&checks);
         if (!rt.scenes().LoadScene("BuildScene"))
             return {1, "the content has no scene 'BuildScene'", {}};

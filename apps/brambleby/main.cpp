@@ -58,13 +58,18 @@ int main(int argc, char** argv) {
         o.record = record;
 
     std::string why;
-    const bool scripted = o.inputFile || o.autoplay || o.screenshot || !report.empty();
+    // The bot plays in the window too, where a designer can watch it; a script, a picture or a
+    // report asks for a headless run.
+    const bool scripted = o.inputFile || o.screenshot || !report.empty() || o.record;
     if (!headless && !scripted && bb::Window::DisplayAvailable(&why)) {
         WindowedOptions w;
         if (level >= 0)
             w.level = level;
         else if (!scene.empty())
             w.scene = scene;
+        if (!levelFile.empty())
+            w.levelFile = levelFile;
+        w.autoplay = o.autoplay;
         w.dataDir = o.dataDir;
         w.dev = dev;
         w.seed = o.seed;

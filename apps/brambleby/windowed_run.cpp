@@ -1,11 +1,21 @@
 #include "apps/brambleby/windowed_run.h"
 
+#include <memory>
+#include <optional>
+
 #include "apps/brambleby/game_session.h"
+#include "apps/brambleby/play_scene_checks.h"
+#include "autoplay/autoplay_bot.h"
+#include "data/level_so.h"
 #include "data/persistent_keys.h"
 #include "frontend/dev_mode.h"
+#include "platform/content/asset_database.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/core/time.h"
 #include "platform/render/render_system.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/store.h"
 #include "platform/window/window.h"
 
 int RunWindowed(const WindowedOptions& o, std::string& error) {
@@ -29,19 +39,53 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
         return 1;
     bb::Runtime& rt = session.runtime();
     rt.AddSystem(&render);
+    const bool play = o.level || o.levelFile || o.autoplay;
+    LevelSO* replacement = nullptr;
+    if (o.levelFile) {
+        bb::Result<bb::DataAsset*> asset = session.assets().LoadAssetFile(*o.levelFile);
+        if (!asset) {
+            error = asset.error();
+            return 2;
+        }
+        replacement = dynamic_cast<LevelSO*>(asset.value());
+        if (!replacement) {
+            error = *o.levelFile + ": expected a LevelSO asset";
+            return 2;
+        }
+    }
     bool loading = false;
-    if (o.level) {
-        keys::Write(keys::CurrentLevelID, *o.level);
+    if (play) {
+        // The first frame of the play scene shows whether the level asked for can be played.
+        const std::unique_ptr<bb::KeyValueStore> scratch = bb::KeyValueStore::OpenInMemory();
+        PlaySceneChecks checks(o.level, replacement, nullptr, *scratch);
+        rt.AddSystem(&checks);
         loading = rt.scenes().LoadScene("BuildScene");
+        if (loading)
+            rt.Tick(1.f / 60.f);
+        rt.RemoveSystem(&checks);
+        if (!checks.error().empty()) {
+            bb::Store::Use(&session.store());  // the session lets go of it as it closes
+            error = checks.error();
+            rt.RemoveSystem(&render);
+            return 2;
+        }
     } else {
         loading = o.scene ? rt.scenes().LoadScene(*o.scene) : rt.scenes().LoadScene(0);
     }
     if (!loading) {
         error = "the content has no scene '" +
-                (o.level ? std::string("BuildScene") : o.scene.value_or("at build index 0")) + "'";
+                (play ? std::string("BuildScene") : o.scene.value_or("at build index 0")) + "'";
+        rt.RemoveSystem(&render);
         return 1;
     }
-    bb::RunWindowLoop(rt, *window);
+    std::optional<AutoplayBot> bot;
+    if (o.autoplay)
+        bot.emplace(o.seed);
+    bb::RunWindowLoop(rt, *window, [&] {
+        if (bot)
+            bot->Act(rt, bb::Time::unscaledDeltaTime());
+        return true;
+    });
     rt.ApplicationQuit();
     rt.RemoveSystem(&render);
     return 0;

@@ -7,8 +7,10 @@
 #include <string>
 
 struct WindowedOptions {
-    std::optional<int> level;          // straight to play on this level
-    std::optional<std::string> scene;  // else start in this scene (default: the start scene)
+    std::optional<int> level;              // straight to play on this level
+    std::optional<std::string> levelFile;  // straight to play on this level asset (JSON)
+    bool autoplay = false;                 // the bot plays the level while the window shows it
+    std::optional<std::string> scene;      // else start in this scene (default: the start scene)
     std::string dataDir;
     bool dev = false;  // development keyboard shortcuts
     std::uint64_t seed = 1;

@@ -6,10 +6,15 @@
 
 #ifndef BB_NO_OPENAL
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 #include <AL/al.h>
@@ -212,9 +217,52 @@ OpenAlBackend::OpenAlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 
 OpenAlBackend::~OpenAlBackend() = default;
 
+namespace {
+
+// Keeps standard error quiet while the sound library probes its drivers: on a machine without a
+// sound card each driver it tries prints its failure there, and the silent fallback is already
+// reported in our own log. Setting ALSOFT_LOGLEVEL asks for the library's own messages.
+class QuietProbe {
+public:
+    QuietProbe() {
+        if (std::getenv("ALSOFT_LOGLEVEL"))
+            return;
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ < 0 || null < 0) {
+            if (null >= 0)
+                close(null);
+            return;
+        }
+        dup2(null, STDERR_FILENO);
+        close(null);
+        quiet_ = true;
+    }
+    ~QuietProbe() {
+        if (quiet_) {
+            std::fflush(stderr);
+            dup2(saved_, STDERR_FILENO);
+        }
+        if (saved_ >= 0)
+            close(saved_);
+    }
+    QuietProbe(const QuietProbe&) = delete;
+    QuietProbe& operator=(const QuietProbe&) = delete;
+
+private:
+    int saved_ = -1;
+    bool quiet_ = false;
+};
+
+}  // namespace
+
 Result<std::unique_ptr<OpenAlBackend>> OpenAlBackend::Open() {
     auto impl = std::make_unique<Impl>();
-    impl->device = alcOpenDevice(nullptr);
+    {
+        QuietProbe quiet;
+        impl->device = alcOpenDevice(nullptr);
+    }
     if (!impl->device)
         return Fail("no sound device could be opened");
     if (const ALCchar* name = alcGetString(impl->device, ALC_DEVICE_SPECIFIER))
