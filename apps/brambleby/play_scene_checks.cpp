@@ -15,11 +15,10 @@ void PlaySceneChecks::SceneLoaded(bb::Scene&) {
         return;
     const int count = static_cast<int>(gm->gameLevel.size());
     if (level_ && (*level_ < 0 || *level_ >= count)) {
-        Refuse(count == 0
-                   ? "--level " + std::to_string(*level_) + ": the play scene has no levels"
-                   : "--level " + std::to_string(*level_) +
-                         " is not in the level list (levels 0 to " + std::to_string(count - 1) +
-                         ")");
+        Refuse(count == 0 ? "--level " + std::to_string(*level_) + ": the play scene has no levels"
+                          : "--level " + std::to_string(*level_) +
+                                " is not in the level list (levels 0 to " +
+                                std::to_string(count - 1) + ")");
         return;
     }
     if (script_) {

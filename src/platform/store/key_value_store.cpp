@@ -30,8 +30,9 @@ enum class ValueType : int { Int = 0, Float = 1, String = 2 };
 
 enum class OpenOutcome {
     Ok,
-    Damaged,  // the file is there but is not a readable store of ours: move it aside
-    Failed,   // the file cannot be used at all (no permission, locked, disk error)
+    Damaged,     // the file is there but is not a readable store of ours: move it aside
+    Failed,      // the file cannot be used at all (no permission, locked, disk error)
+    Unwritable,  // the values could be read, but the file takes no writes: carry them over
 };
 
 bool IsDamage(int rc) {
@@ -351,6 +352,14 @@ OpenOutcome KeyValueStore::Database::Setup(const std::string& path,
     }
     if (rc != SQLITE_DONE)
         return Fail(rc, "cannot read the values", error);
+    // A header that marks the file read-only (a damaged version byte, say) or a write-protected
+    // file would lose every write of the run.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error =
+            "the file cannot be written (it is write-protected, or its header marks it "
+            "read-only)";
+        return OpenOutcome::Unwritable;
+    }
     return OpenOutcome::Ok;
 }
 
@@ -403,6 +412,38 @@ void KeyValueStore::OpenAt(const std::string& path) {
     std::map<std::string, StoreValue, std::less<>> loaded;
     std::string error;
     OpenOutcome outcome = Database::Open(path, db, loaded, error);
+    if (outcome == OpenOutcome::Unwritable) {
+        // Keep what could be read: move the file aside and write the values into a new one.
+        std::map<std::string, StoreValue, std::less<>> salvaged = std::move(loaded);
+        db.reset();
+        std::string moved;
+        std::string moveError;
+        if (!MoveAside(path, moved, moveError)) {
+            values_ = std::move(salvaged);
+            KeepInMemory(fmt::format("{}: {}, and it could not be moved aside ({})", path, error,
+                                     moveError));
+            return;
+        }
+        outcome = Database::Open(path, db, loaded, error);
+        if (outcome != OpenOutcome::Ok) {
+            values_ = std::move(salvaged);
+            KeepInMemory(fmt::format("could not open a new store at {} ({})", path, error));
+            return;
+        }
+        db_ = std::move(db);
+        path_ = path;
+        values_ = std::move(salvaged);
+        bool saved = db_->Exec("BEGIN IMMEDIATE") == SQLITE_OK;
+        for (const auto& [key, value] : values_) saved = saved && db_->Put(key, value) == SQLITE_OK;
+        saved = saved && db_->Exec("COMMIT") == SQLITE_OK;
+        if (!saved && db_->InTransaction())
+            db_->Exec("ROLLBACK");
+        Log::Error(
+            fmt::format("store: {} could not be written; moved it to {} and {} its {} "
+                        "values into a new store",
+                        path, moved, saved ? "carried" : "could not carry", values_.size()));
+        return;
+    }
     if (outcome == OpenOutcome::Damaged) {
         std::string moved;
         std::string moveError;

@@ -271,6 +271,36 @@ TEST_F(StoreFileTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(StoreFileTest, AFileThatTakesNoWritesIsMovedAsideAndItsValuesCarriedOver) {
+    {
+        auto store = KeyValueStore::OpenFile(path_);
+        store->SetInt("currency", 5);
+        store->SetString("name", "hen");
+    }
+    // Byte 18 of the header: the format version needed to write. A later one leaves the file
+    // readable but read-only.
+    std::string bytes = ReadBytes(path_);
+    bytes[18] = '\x22';
+    WriteBytes(path_, bytes);
+
+    LogCapture log;
+    auto store = KeyValueStore::OpenFile(path_);
+    ASSERT_TRUE(store->IsPersistent());
+    EXPECT_EQ(store->GetInt("currency"), 5);
+    EXPECT_EQ(store->GetString("name"), "hen");
+    ASSERT_EQ(MovedAside().size(), 1u);
+    ASSERT_EQ(log.Lines().size(), 1u) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find("carried its 2 values"), std::string::npos)
+        << log.Lines()[0].text;
+    store->SetInt("currency", 6);
+    store.reset();
+    log.Clear();
+    auto reopened = KeyValueStore::OpenFile(path_);
+    EXPECT_EQ(reopened->GetInt("currency"), 6);
+    EXPECT_EQ(reopened->GetString("name"), "hen");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(StoreFileTest, DamagedFilesMovedAsideTwiceKeepBothCopies) {
     LogCapture log;
     WriteBytes(path_, std::string(600, 'a'));
