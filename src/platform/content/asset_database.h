@@ -23,6 +23,10 @@ class Scene;
 class SceneManager;
 class Template;
 class Texture;
+namespace content_detail {
+class ContentBuilder;
+class LoadStep;
+}  // namespace content_detail
 
 class AssetDatabase {
 public:
@@ -84,7 +88,9 @@ public:
     Result<DataAsset*> Add(std::string path, std::unique_ptr<DataAsset> asset);
 
 private:
-    friend class ContentLoader;
+    // The loading machinery: reader, builder (content_builder.h) and load step (content_load.h).
+    friend class content_detail::ContentBuilder;
+    friend class content_detail::LoadStep;
     struct Entry {
         std::string key;  // "asset:levels/level03", "template:egg", "texture:levels/level03"
         std::unique_ptr<DataAsset> asset;
