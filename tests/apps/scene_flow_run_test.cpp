@@ -50,12 +50,12 @@ TEST(SceneFlowRunTest, LoadingGaugeFillsWithLiquidOnScreen) {
         GTEST_SKIP() << "no offscreen context: " << why;
     EXPECT_EQ(rt.scenes().activeScene().name(), "LoadingScene");
     const bb::Color before = along80(early);
-    EXPECT_TRUE(Near(before, 0xFFF6E0)) << "still empty at 1 s: " << before.r << " " << before.g
-                                        << " " << before.b;
+    EXPECT_TRUE(Near(before, 0xFFF6E0))
+        << "still empty at 1 s: " << before.r << " " << before.g << " " << before.b;
     for (int i = 0; i < 45; ++i) rt.Tick(1.f / 60.f);
     const bb::Color after = along80(render.Capture(540, 960, &why));
-    EXPECT_TRUE(Near(after, 0xF2B134)) << "liquid there at 1.75 s: " << after.r << " " << after.g
-                                       << " " << after.b;
+    EXPECT_TRUE(Near(after, 0xF2B134))
+        << "liquid there at 1.75 s: " << after.r << " " << after.g << " " << after.b;
 }
 
 TEST(SceneFlowRunTest, FromTheStartSceneThroughTheMenuIntoALevelAndBack) {
