@@ -28,10 +28,20 @@ int main(int argc, char** argv) {
     simulate->add_option("--runs", so.runs, "How many runs (seeds 1 to N)")
         ->check(CLI::Range(1, 100000));
     simulate->add_option("--seed", so.firstSeed, "The first seed (default 1)");
-    simulate->add_option("--max-seconds", so.maxSeconds, "Give up a run after this much play time")
-        ->check(CLI::PositiveNumber);
+    simulate->add_option("--max-seconds", so.maxSeconds,
+                         "Give up a run after this much play time (seconds, at most 86400)");
     simulate->add_flag("--trace", so.trace, "Show the bot's decisions on standard error");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;  // --help exits 0, every other mistake 2
+    }
+    if (!(so.maxSeconds > 0.0 && so.maxSeconds <= 86400.0)) {
+        std::fprintf(stderr,
+                     "brambleby-level: --max-seconds must be more than 0 and at most "
+                     "86400 (a day)\n");
+        return 2;
+    }
 
     const std::filesystem::path contentDir =
         content.empty() ? GameSession::DefaultContentDir() : std::filesystem::path(content);

@@ -37,7 +37,12 @@ int main(int argc, char** argv) {
     app.add_option("--at", o.at, "Seconds into the run for --screenshot (default 3)");
     app.add_option("--data-dir", o.dataDir, "Folder for the store and other data");
     app.add_flag("--dev", dev, "Keep the development keyboard shortcuts");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version exit 0; every other command-line error is a bad input: exit 2.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
     // Standard error carries warnings and errors; the game's own remarks go to the debug log.
     bb::Log::SetMinimumLevel(dev ? bb::LogLevel::Info : bb::LogLevel::Warning);
     if (app.count("--data-dir") && o.dataDir.empty()) {
