@@ -30,7 +30,8 @@ std::vector<AssetDatabase::Entry> ContentBuilder::TakePending() {
     return std::move(pending_);
 }
 
-DataAsset* ContentBuilder::Asset(const std::string& path, const FileContext& from, const std::string& at) {
+DataAsset* ContentBuilder::Asset(const std::string& path, const FileContext& from,
+                                 const std::string& at) {
     const std::string key = "asset:" + path;
     if (DataAsset* a = Lookup(key))
         return a;
@@ -61,13 +62,12 @@ DataAsset* ContentBuilder::AssetFile(const fs::path& file) {
                          full.stem().string());
 }
 
-Template* ContentBuilder::TemplateAsset(const std::string& name, const FileContext& from, const std::string& at,
-                        bool mustBeBuilt) {
+Template* ContentBuilder::TemplateAsset(const std::string& name, const FileContext& from,
+                                        const std::string& at, bool mustBeBuilt) {
     const std::string key = "template:" + name;
     if (DataAsset* a = Lookup(key)) {
         if (mustBeBuilt && building_.count(name))
-            Throw(from, at,
-                  "template '" + name + "' places itself (directly or through others)");
+            Throw(from, at, "template '" + name + "' places itself (directly or through others)");
         return static_cast<Template*>(a);
     }
     if (!IsContentPath(name))
@@ -99,7 +99,8 @@ Template* ContentBuilder::TemplateAsset(const std::string& name, const FileConte
     }
 }
 
-Texture* ContentBuilder::TextureAsset(const std::string& path, const FileContext& from, const std::string& at) {
+Texture* ContentBuilder::TextureAsset(const std::string& path, const FileContext& from,
+                                      const std::string& at) {
     const std::string key = "texture:" + path;
     if (DataAsset* a = Lookup(key))
         return static_cast<Texture*>(a);
@@ -119,15 +120,15 @@ Texture* ContentBuilder::TextureAsset(const std::string& path, const FileContext
     return t;
 }
 
-GameObject* ContentBuilder::BuildObject(const json& j, const std::string& path, Scene& scene, Transform* parent,
-                        FileContext& f, std::vector<GameObject*>* roots,
-                        std::vector<PendingFields>& later, int depth,
-                        const std::string& defaultName) {
+GameObject* ContentBuilder::BuildObject(const json& j, const std::string& path, Scene& scene,
+                                        Transform* parent, FileContext& f,
+                                        std::vector<GameObject*>* roots,
+                                        std::vector<PendingFields>& later, int depth,
+                                        const std::string& defaultName) {
     if (!j.is_object())
         Expected(f, path, "an object", j);
     if (depth > kMaxDepth)
-        Throw(f, path,
-              "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        Throw(f, path, "objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
     CheckKeys(j, f, path,
               {"name", "template", "tag", "layer", "active", "position", "rotation", "scale",
                "components", "overrides", "children"},
@@ -212,8 +213,7 @@ GameObject* ContentBuilder::BuildObject(const json& j, const std::string& path, 
                 inner->gameObject()->SetActive(a->get<bool>());
             }
             if (auto cs = ov.find("components"); cs != ov.end())
-                BuildComponents(*cs, Join(oat, "components"), *inner->gameObject(), true, f,
-                                later);
+                BuildComponents(*cs, Join(oat, "components"), *inner->gameObject(), true, f, later);
         }
     }
     if (auto ch = j.find("children"); ch != j.end()) {
@@ -242,16 +242,15 @@ void ContentBuilder::ApplyFields(const PendingFields& p, const FileContext& f) {
             Throw(f, "", reflect_detail::Nest(at, res.error()).message);
     }
 }
-DataAsset* ContentBuilder::AssetFromText(const std::string& text, const FileContext& af, const std::string& key,
-                         const std::string& path) {
+DataAsset* ContentBuilder::AssetFromText(const std::string& text, const FileContext& af,
+                                         const std::string& key, const std::string& path) {
     const json& doc = Parse(text, af.file);
     if (!doc.is_object())
         Expected(af, "", "an object with \"type\" and \"fields\"", doc);
     CheckKeys(doc, af, "", {"type", "fields"}, "a data asset");
     auto type = doc.find("type");
     if (type == doc.end() || !type->is_string())
-        Expected(af, "type", "the name of a data asset type",
-                 type == doc.end() ? json() : *type);
+        Expected(af, "type", "the name of a data asset type", type == doc.end() ? json() : *type);
     Result<std::unique_ptr<DataAsset>> made = reg_.CreateAsset(type->get<std::string>());
     if (!made)
         Throw(af, "type", made.error());
@@ -267,10 +266,9 @@ DataAsset* ContentBuilder::AssetFromText(const std::string& text, const FileCont
 }
 
 Texture* ContentBuilder::TextureFile(const std::string& relative, const FileContext& from,
-                     const std::string& at) {
+                                     const std::string& at) {
     if (from.baseDir.empty())
-        Throw(from, at,
-              "\"@file:\" references work only in files loaded from outside the content");
+        Throw(from, at, "\"@file:\" references work only in files loaded from outside the content");
     const fs::path file = (from.baseDir / relative).lexically_normal();
     const std::string key = "texfile:" + file.string();
     if (DataAsset* a = Lookup(key))
@@ -300,8 +298,9 @@ void ContentBuilder::AddPending(const std::string& key, std::unique_ptr<DataAsse
     pending_.push_back({key, std::move(asset)});
 }
 
-void ContentBuilder::BuildComponents(const json& list, const std::string& path, GameObject& go, bool reuse,
-                     const FileContext& f, std::vector<PendingFields>& later) {
+void ContentBuilder::BuildComponents(const json& list, const std::string& path, GameObject& go,
+                                     bool reuse, const FileContext& f,
+                                     std::vector<PendingFields>& later) {
     if (!list.is_array())
         Expected(f, path, "a list of components", list);
     for (size_t i = 0; i < list.size(); ++i) {

@@ -14,8 +14,6 @@ namespace bb::content_detail {
 
 namespace fs = std::filesystem;
 
-
-
 [[noreturn]] void Throw(const FileContext& f, const std::string& path, const std::string& message) {
     std::string text;
     if (!f.file.empty())
@@ -121,8 +119,6 @@ void CheckKeys(const json& j, const FileContext& f, const std::string& path,
     }
 }
 
-
-
 // ---- Reading ----------------------------------------------------------------------------------
 
 const json& ContentReader::Parse(std::string_view text, const std::string& file) {
@@ -184,11 +180,12 @@ Color ContentReader::ReadColor(const json& j, const FileContext& f, const std::s
             c.a = ReadNumber(j[3], f, Index(path, 3));
         return c;
     }
-    Expected(f, path,
-             "a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#RRGGBB\" / \"#RRGGBBAA\"", j);
+    Expected(f, path, "a colour: [r, g, b], [r, g, b, a] (0 to 1) or \"#RRGGBB\" / \"#RRGGBBAA\"",
+             j);
 }
 
-Value ContentReader::Convert(const json& j, const TypeDesc& d, const std::string& path, const FileContext& f) {
+Value ContentReader::Convert(const json& j, const TypeDesc& d, const std::string& path,
+                             const FileContext& f) {
     switch (d.kind) {
         case FieldKind::None:
             if (!j.is_null())
@@ -219,8 +216,8 @@ Value ContentReader::Convert(const json& j, const TypeDesc& d, const std::string
         case FieldKind::Enum:
             if (j.is_string())
                 return Value(j.get<std::string>());
-            if (j.is_number_integer() && !j.is_number_unsigned() &&
-                j.get<long long>() >= INT_MIN && j.get<long long>() <= INT_MAX)
+            if (j.is_number_integer() && !j.is_number_unsigned() && j.get<long long>() >= INT_MIN &&
+                j.get<long long>() <= INT_MAX)
                 return Value(j.get<int>());
             if (j.is_number_unsigned() && j.get<unsigned long long>() <= INT_MAX)
                 return Value(j.get<int>());
@@ -228,8 +225,8 @@ Value ContentReader::Convert(const json& j, const TypeDesc& d, const std::string
         case FieldKind::Vector2: {
             if (!j.is_array() || j.size() != 2)
                 Expected(f, path, "a 2-vector [x, y]", j);
-            return Value(Vector2{ReadNumber(j[0], f, Index(path, 0)),
-                                 ReadNumber(j[1], f, Index(path, 1))});
+            return Value(
+                Vector2{ReadNumber(j[0], f, Index(path, 0)), ReadNumber(j[1], f, Index(path, 1))});
         }
         case FieldKind::Vector3:
             return Value(ReadVector3(j, f, path));
@@ -270,8 +267,7 @@ Value ContentReader::Convert(const json& j, const TypeDesc& d, const std::string
             for (auto it = j.begin(); it != j.end(); ++it) {
                 const FieldInfo* field = t->FindField(it.key());
                 if (!field)
-                    Throw(f, Join(path, it.key()),
-                          t->name() + " has no field '" + it.key() + "'");
+                    Throw(f, Join(path, it.key()), t->name() + " has no field '" + it.key() + "'");
                 out.push_back({it.key(), Convert(*it, field->type, Join(path, it.key()), f)});
             }
             return Value(std::move(out));
@@ -281,7 +277,8 @@ Value ContentReader::Convert(const json& j, const TypeDesc& d, const std::string
     }
     Throw(f, path, "a field of an unknown kind");
 }
-Object* ContentReader::Reference(const std::string& text, const FileContext& f, const std::string& path) {
+Object* ContentReader::Reference(const std::string& text, const FileContext& f,
+                                 const std::string& path) {
     if (StartsWith(text, "@object:"))
         return SceneObject(text.substr(8), f, path);
     Throw(f, path,
@@ -291,10 +288,10 @@ Object* ContentReader::Reference(const std::string& text, const FileContext& f, 
               text + "\"");
 }
 
-Object* ContentReader::SceneObject(const std::string& target, const FileContext& f, const std::string& path) {
+Object* ContentReader::SceneObject(const std::string& target, const FileContext& f,
+                                   const std::string& path) {
     if (!f.allowObjects)
-        Throw(f, path,
-              "a data asset cannot reference scene objects (\"@object:" + target + "\")");
+        Throw(f, path, "a data asset cannot reference scene objects (\"@object:" + target + "\")");
     std::string objectPath = target;
     std::string component;
     if (size_t hash = target.find('#'); hash != std::string::npos) {
@@ -377,8 +374,8 @@ Value ContentReader::Plain(const json& j) {
     }
 }
 
-Value ContentReader::Argument(const json& arg, Object* target, const json& call, const std::string& path,
-               const FileContext& f) {
+Value ContentReader::Argument(const json& arg, Object* target, const json& call,
+                              const std::string& path, const FileContext& f) {
     auto op = call.find("call");
     const TypeInfo* type = target ? reg_.TypeOf(*target) : nullptr;
     if (!type || op == call.end() || !op->is_string())
@@ -394,8 +391,8 @@ Value ContentReader::Argument(const json& arg, Object* target, const json& call,
 }
 
 Value ContentReader::FixedArgument(const json& j, const std::vector<const OperationInfo*>& ops,
-                    const std::string& qualified, const std::string& path,
-                    const FileContext& f) {
+                                   const std::string& qualified, const std::string& path,
+                                   const FileContext& f) {
     auto rank = [&](const TypeDesc& d) {
         switch (d.kind) {
             case FieldKind::Int:

@@ -87,7 +87,8 @@ public:
 
     // A reference: "@object:" ones to objects of the file here; the builder adds those that load
     // other content ("@asset:", "@template:", "@texture:", "@file:").
-    virtual Object* Reference(const std::string& text, const FileContext& f, const std::string& path);
+    virtual Object* Reference(const std::string& text, const FileContext& f,
+                              const std::string& path);
 
 protected:
     const TypeRegistry& reg_;
