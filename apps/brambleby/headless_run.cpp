@@ -171,16 +171,24 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
         }
         if (!gm)
             break;
+        // A screenshot waits for its time, so it shows the win or lose panel as it is by then.
         if (gm->gameWon) {
-            outcome = "won";
-            takeAttempt(*gm);
-            break;
+            if (outcome != "won") {
+                outcome = "won";
+                takeAttempt(*gm);
+            }
+            if (!o.screenshot)
+                break;
+            continue;
         }
         // A loss ends the run unless the timeline still has events to come (a revival).
         if (gm->gameOver && !(script && script->hasEventsAfter(now))) {
-            outcome = "lost";
-            takeAttempt(*gm);
-            break;
+            if (outcome != "lost") {
+                outcome = "lost";
+                takeAttempt(*gm);
+            }
+            if (!o.screenshot)
+                break;
         }
     }
 

@@ -21,6 +21,7 @@
 #include "frontend/cam_pos_change.h"
 #include "frontend/camera_framing.h"
 #include "frontend/follow_player.h"
+#include "frontend/game_icons.h"
 #include "frontend/match_width.h"
 #include "frontend/model_poser.h"
 #include "frontend/play_hud.h"
@@ -80,6 +81,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterSpawnObjects(r);
     RegisterFollowPlayer(r);
     RegisterPlayHud(r);
+    RegisterGameIcons();
     RegisterCameraFraming(r);
     RegisterCamPosChange(r);
     RegisterMatchWidth(r);

@@ -592,127 +592,68 @@ void UiPainter::DrawText(UiDrawList& out, const std::vector<TextRun>& runs, cons
 // ---- Procedural pictures
 // -------------------------------------------------------------------------
 
+namespace {
+
+struct Picture {
+    std::vector<std::string> words;
+    UiPictureRecipe recipe;
+};
+std::vector<Picture>& Pictures() {
+    static std::vector<Picture> pictures;
+    return pictures;
+}
+
+bool HasAny(const std::vector<std::string>& name, const std::vector<std::string>& keys) {
+    for (const std::string& w : name)
+        for (const std::string& k : keys)
+            if (w == k || w == k + "s")
+                return true;
+    return false;
+}
+
+}  // namespace
+
+UiPicture::UiPicture(UiDrawList& out, const Rect& rect, const Color& tint)
+    : out_(out), centre_(rect.center()), side_(std::min(rect.width, rect.height)), tint_(tint) {}
+
+void UiPicture::Quad(Vector2 at, Vector2 size, unsigned rgb, UiShape shape, float radius,
+                     float degrees, float alpha) {
+    out_.AddQuad(centre_ + at * side_, size * side_, Mul(Hex(rgb, alpha), tint_), shape,
+                 radius * side_, degrees);
+}
+
+void UiPainter::RegisterPicture(std::vector<std::string> words, UiPictureRecipe recipe) {
+    std::vector<Picture>& all = Pictures();
+    for (Picture& p : all)
+        if (!p.words.empty() && !words.empty() && p.words.front() == words.front()) {
+            p = {std::move(words), std::move(recipe)};
+            return;
+        }
+    all.push_back({std::move(words), std::move(recipe)});
+}
+
 void UiPainter::DrawSprite(UiDrawList& out, std::string_view rawName, const Rect& rect,
                            const Color& tint) {
     const std::vector<std::string> name = Words(rawName);
     const Vector2 c = rect.center();
     const float d = std::min(rect.width, rect.height);  // the picture fits a square of this side
-    auto quad = [&](Vector2 at, Vector2 size, unsigned rgb, UiShape shape, float radius = 0.f,
-                    float degrees = 0.f, float alpha = 1.f) {
-        out.AddQuad(c + at * d, size * d, Mul(Hex(rgb, alpha), tint), shape, radius * d, degrees);
-    };
-    auto face = [&](unsigned skin, bool angry, bool dizzy) {
-        quad({0.f, 0.f}, Vector2(1.f), skin, UiShape::Ellipse);
-        if (dizzy) {
-            quad({-0.18f, 0.1f}, Vector2(0.2f), 0x3a2a1a, UiShape::Ring, 0.05f);
-            quad({0.18f, 0.1f}, Vector2(0.2f), 0x3a2a1a, UiShape::Ring, 0.05f);
-            quad({0.f, -0.22f}, {0.22f, 0.16f}, 0x3a2a1a, UiShape::Ellipse);
-            return;
-        }
-        quad({-0.18f, 0.1f}, {0.12f, 0.16f}, 0x3a2a1a, UiShape::Ellipse);
-        quad({0.18f, 0.1f}, {0.12f, 0.16f}, 0x3a2a1a, UiShape::Ellipse);
-        if (angry) {
-            quad({-0.18f, 0.26f}, {0.26f, 0.06f}, 0x3a2a1a, UiShape::Rect, 0.03f, -20.f);
-            quad({0.18f, 0.26f}, {0.26f, 0.06f}, 0x3a2a1a, UiShape::Rect, 0.03f, 20.f);
-            quad({0.f, -0.22f}, {0.36f, 0.07f}, 0x3a2a1a, UiShape::Rect, 0.035f);
-        } else {
-            quad({0.f, -0.16f}, {0.46f, 0.3f}, 0x3a2a1a, UiShape::Ring, 0.06f);
-            quad({0.f, -0.04f}, {0.56f, 0.26f}, skin, UiShape::Rect);
-        }
-    };
-
     if (Has(name, {"panel", "background", "bg", "frame", "bar", "fill", "slot", "card", "window",
                    "popup", "banner", "board", "track", "gauge"})) {
         // Containers: a rounded rectangle filling the whole rectangle (pills for bars).
         const float radius = Has(name, {"bar", "fill", "track", "gauge"}) ? 0.5f : 0.18f;
         out.AddQuad(c, rect.size(), tint, UiShape::Rect, d * radius);
-    } else if (Has(name, {"star"})) {
-        quad({0.f, -0.03f}, Vector2(1.f), 0xe0a020, UiShape::Star);
-        quad({0.f, 0.f}, Vector2(0.9f), 0xffd23f, UiShape::Star);
-    } else if (Has(name, {"heart", "life", "lives"})) {
-        quad({0.f, 0.f}, Vector2(1.f), 0xe8434f, UiShape::Heart);
-        quad({-0.2f, 0.16f}, {0.18f, 0.12f}, 0xffffff, UiShape::Ellipse, 0.f, 30.f, 0.6f);
-    } else if (Has(name, {"coin", "money", "gold"})) {
-        quad({0.f, 0.f}, Vector2(1.f), 0xe6a92a, UiShape::Ellipse);
-        quad({0.f, 0.f}, Vector2(0.8f), 0xf5c542, UiShape::Ellipse);
-        quad({0.f, 0.f}, Vector2(0.64f), 0xe6a92a, UiShape::Ring, 0.05f);
-        quad({0.f, 0.f}, {0.12f, 0.36f}, 0xfff1b0, UiShape::Rect, 0.05f);
-    } else if (Has(name, {"egg"})) {
-        quad({0.f, 0.f}, {0.76f, 1.f}, 0xd8cbb0, UiShape::Ellipse);
-        quad({0.f, 0.02f}, {0.7f, 0.94f}, 0xfbf3e2, UiShape::Ellipse);
-        quad({-0.14f, 0.2f}, {0.14f, 0.22f}, 0xffffff, UiShape::Ellipse, 0.f, -20.f);
-    } else if (Has(name, {"chick", "chicken", "hen"})) {
-        quad({0.f, -0.08f}, {0.92f, 0.84f}, 0xffd93b, UiShape::Ellipse);
-        quad({0.f, 0.3f}, {0.16f, 0.2f}, 0xffb627, UiShape::Ellipse);
-        quad({-0.16f, 0.02f}, Vector2(0.12f), 0x2b2622, UiShape::Ellipse);
-        quad({0.16f, 0.02f}, Vector2(0.12f), 0x2b2622, UiShape::Ellipse);
-        quad({0.f, -0.16f}, {0.2f, 0.16f}, 0xf28c28, UiShape::Triangle, 0.f, 180.f);
-    } else if (Has(name, {"happy", "smile"})) {
-        face(0xffd23f, false, false);
-    } else if (Has(name, {"angry", "mad", "attack"})) {
-        face(0xf06a4f, true, false);
-    } else if (Has(name, {"dizzy", "sleep", "stun"})) {
-        face(0xb9a7e8, false, true);
-    } else if (Has(name, {"ring", "outline"})) {
-        quad({0.f, 0.f}, Vector2(1.f), 0xffffff, UiShape::Ring, 0.1f);
+        return;
+    }
+    UiPicture picture(out, rect, tint);
+    for (const Picture& p : Pictures())
+        if (HasAny(name, p.words)) {
+            p.recipe(picture);
+            return;
+        }
+    if (Has(name, {"ring", "outline"})) {
+        picture.Quad({0.f, 0.f}, Vector2(1.f), 0xffffff, UiShape::Ring, 0.1f);
     } else if (Has(name, {"circle", "round", "dot", "knob", "ball", "bubble"})) {
-        quad({0.f, 0.f}, Vector2(1.f), 0xffffff, UiShape::Ellipse);
-    } else if (Has(name, {"close", "cross", "exit", "cancel"})) {
-        quad({0.f, 0.f}, Vector2(1.f), 0xe8434f, UiShape::Ellipse);
-        quad({0.f, 0.f}, {0.56f, 0.14f}, 0xffffff, UiShape::Rect, 0.07f, 45.f);
-        quad({0.f, 0.f}, {0.56f, 0.14f}, 0xffffff, UiShape::Rect, 0.07f, -45.f);
-    } else if (Has(name, {"pause"})) {
-        quad({-0.17f, 0.f}, {0.2f, 0.7f}, 0xffffff, UiShape::Rect, 0.06f);
-        quad({0.17f, 0.f}, {0.2f, 0.7f}, 0xffffff, UiShape::Rect, 0.06f);
-    } else if (Has(name, {"back", "left", "previous", "prev"})) {
-        quad({-0.04f, 0.f}, {0.8f, 0.7f}, 0xffffff, UiShape::Triangle, 0.f, 90.f);
-    } else if (Has(name, {"arrow", "play", "next", "triangle", "right"})) {
-        quad({0.04f, 0.f}, {0.8f, 0.7f}, 0xffffff, UiShape::Triangle, 0.f, -90.f);
-    } else if (Has(name, {"check", "tick", "done"})) {
-        quad({-0.16f, -0.06f}, {0.36f, 0.14f}, 0x6fd14f, UiShape::Rect, 0.07f, -45.f);
-        quad({0.12f, 0.04f}, {0.66f, 0.14f}, 0x6fd14f, UiShape::Rect, 0.07f, 50.f);
-    } else if (Has(name, {"lock"})) {
-        quad({0.f, 0.2f}, {0.56f, 0.6f}, 0x9aa0a8, UiShape::Ring, 0.1f);
-        quad({0.f, -0.16f}, {0.76f, 0.6f}, 0xf2b632, UiShape::Rect, 0.1f);
-        quad({0.f, -0.14f}, {0.12f, 0.2f}, 0x6e4a12, UiShape::Rect, 0.05f);
-    } else if (Has(name, {"gear", "setting", "option", "cog"})) {
-        for (int i = 0; i < 8; ++i)
-            quad({0.f, 0.f}, {0.2f, 1.f}, 0xd0d4da, UiShape::Rect, 0.04f, i * 22.5f);
-        quad({0.f, 0.f}, Vector2(0.78f), 0xd0d4da, UiShape::Ellipse);
-        quad({0.f, 0.f}, Vector2(0.32f), 0x5a5f68, UiShape::Ellipse);
-    } else if (Has(name, {"sound", "music", "speaker", "audio", "volume"})) {
-        quad({-0.28f, 0.f}, {0.22f, 0.34f}, 0xffffff, UiShape::Rect, 0.04f);
-        quad({-0.12f, 0.f}, {0.7f, 0.36f}, 0xffffff, UiShape::Triangle, 0.f, 90.f);
-        quad({0.2f, 0.f}, {0.08f, 0.34f}, 0xffffff, UiShape::Rect, 0.04f);
-        quad({0.36f, 0.f}, {0.08f, 0.6f}, 0xffffff, UiShape::Rect, 0.04f);
-    } else if (Has(name, {"shield", "protect"})) {
-        quad({0.f, 0.16f}, {0.84f, 0.5f}, 0x3d7be0, UiShape::Rect, 0.1f);
-        quad({0.f, -0.3f}, {0.84f, 0.46f}, 0x3d7be0, UiShape::Triangle, 0.f, 180.f);
-        quad({0.f, 0.02f}, {0.12f, 0.6f}, 0xe3e9f2, UiShape::Rect, 0.04f);
-        quad({0.f, 0.16f}, {0.46f, 0.12f}, 0xe3e9f2, UiShape::Rect, 0.04f);
-    } else if (Has(name, {"bolt", "speed", "lightning", "boost", "fast"})) {
-        quad({0.1f, 0.22f}, {0.24f, 0.56f}, 0xffd23f, UiShape::Rect, 0.03f, -25.f);
-        quad({0.f, 0.f}, {0.18f, 0.5f}, 0xffd23f, UiShape::Rect, 0.03f, 70.f);
-        quad({-0.1f, -0.26f}, {0.32f, 0.56f}, 0xffd23f, UiShape::Triangle, 0.f, 155.f);
-    } else if (Has(name, {"pan", "frying", "fryingpan"})) {
-        quad({0.24f, -0.24f}, {0.16f, 0.56f}, 0x8a5530, UiShape::Rect, 0.06f, 45.f);
-        quad({-0.1f, 0.1f}, Vector2(0.76f), 0x34343c, UiShape::Ellipse);
-        quad({-0.1f, 0.1f}, Vector2(0.6f), 0x6a6a74, UiShape::Ellipse);
-    } else if (Has(name, {"gift", "mystery", "present", "box"})) {
-        quad({0.f, -0.08f}, {0.84f, 0.72f}, 0x8e44ad, UiShape::Rect, 0.06f);
-        quad({0.f, -0.08f}, {0.16f, 0.72f}, 0xf5c542, UiShape::Rect);
-        quad({0.f, 0.1f}, {0.84f, 0.14f}, 0xf5c542, UiShape::Rect);
-        quad({-0.14f, 0.38f}, {0.3f, 0.2f}, 0xf5c542, UiShape::Ring, 0.06f, 20.f);
-        quad({0.14f, 0.38f}, {0.3f, 0.2f}, 0xf5c542, UiShape::Ring, 0.06f, -20.f);
-    } else if (Has(name, {"clock", "timer", "time"})) {
-        quad({0.f, 0.f}, Vector2(1.f), 0xffffff, UiShape::Ellipse);
-        quad({0.f, 0.f}, Vector2(1.f), 0x3a3f4a, UiShape::Ring, 0.08f);
-        quad({0.f, 0.14f}, {0.08f, 0.32f}, 0x3a3f4a, UiShape::Rect, 0.04f);
-        quad({0.1f, 0.f}, {0.26f, 0.08f}, 0x3a3f4a, UiShape::Rect, 0.04f);
-    } else if (Has(name, {"home", "farm", "house", "barn"})) {
-        quad({0.f, 0.26f}, {0.96f, 0.46f}, 0x9b3f2e, UiShape::Triangle);
-        quad({0.f, -0.2f}, {0.7f, 0.5f}, 0xd05a3f, UiShape::Rect, 0.03f);
-        quad({0.f, -0.28f}, {0.2f, 0.34f}, 0x3a2418, UiShape::Rect, 0.03f);
+        picture.Quad({0.f, 0.f}, Vector2(1.f), 0xffffff, UiShape::Ellipse);
     } else {
         // Anything else (a button, an unknown name): a rounded rectangle.
         out.AddQuad(c, rect.size(), tint, UiShape::Rect, d * 0.18f);

@@ -2,6 +2,7 @@
 // floating texts) into a UiDrawList over the world, scaled from the canvas to the target.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,19 +24,35 @@ class Slider;
 class Toggle;
 class FloatingTextDisplay;
 
+// A picture drawn from a few shapes in a unit square (centre at 0, side 1, y up); the game
+// registers its icons as such recipes.
+class UiPicture {
+public:
+    UiPicture(UiDrawList& out, const Rect& rect, const Color& tint);
+    // A shape at `at` (unit square coordinates) of `size`, colour 0xRRGGBB times the tint.
+    void Quad(Vector2 at, Vector2 size, unsigned rgb, UiShape shape, float radius = 0.f,
+              float degrees = 0.f, float alpha = 1.f);
+
+private:
+    UiDrawList& out_;
+    Vector2 centre_;
+    float side_;
+    Color tint_;
+};
+using UiPictureRecipe = std::function<void(UiPicture&)>;
+
 // Images without a picture file are drawn from the words of their sprite's name
 // ("PauseButton", "pause_button"): a container word (panel, background, bg, frame, bar, fill,
 // slot, card, window, popup, banner, board, track, gauge) gives a rounded rectangle filling the
-// image; otherwise star, heart (life), coin (money, gold), egg, chick (chicken, hen), happy
-// (smile), angry (mad, attack), dizzy (sleep, stun), ring (outline), circle (round, dot, knob,
-// ball, bubble), close (cross, exit, cancel), pause, back (left, previous), arrow (play, next,
-// triangle, right), check (tick, done), lock, gear (setting, option, cog), sound (music,
-// speaker, audio, volume), shield (protect), bolt (speed, lightning, boost, fast), pan (frying),
-// gift (mystery, present, box), clock (timer, time) and home (farm, house, barn) draw that
-// picture; any other name is a rounded rectangle. Plurals count too. The image's colour tints
-// the picture.
+// image; otherwise the first registered picture one of whose words the name has (plurals count
+// too), then ring (outline) and circle (round, dot, knob, ball, bubble); any other name is a
+// rounded rectangle. The image's colour tints the picture.
 class UiPainter {
 public:
+    // Adds a picture for sprite names with any of `words` (lower case), after those registered
+    // before it. For the whole process; registering the same first word again replaces it.
+    static void RegisterPicture(std::vector<std::string> words, UiPictureRecipe recipe);
+
     UiPainter();
     ~UiPainter();
 

@@ -236,6 +236,13 @@ TEST_F(UiPaintTest, FloatingTextsPopWhereTheWorldPointIsOnScreen) {
 
 // Which picture a sprite name gives is decided by its words, not by letters inside them.
 TEST(SpritePictureTest, NamesAreReadWordByWord) {
+    UiPainter::RegisterPicture({"star"}, [](UiPicture& p) {
+        p.Quad({0.f, 0.f}, Vector2(1.f), 0xffd23f, UiShape::Star);
+        p.Quad({0.f, 0.f}, Vector2(0.5f), 0xffffff, UiShape::Star);
+    });
+    UiPainter::RegisterPicture({"heart", "life"}, [](UiPicture& p) {
+        p.Quad({0.f, 0.f}, Vector2(1.f), 0xe8434f, UiShape::Heart);
+    });
     struct Case {
         const char* name;
         UiShape firstShape;
@@ -243,9 +250,9 @@ TEST(SpritePictureTest, NamesAreReadWordByWord) {
     };
     const Case cases[] = {
         {"StarIcon", UiShape::Star, 2},    {"star_panel", UiShape::Rect, 1},
-        {"panel", UiShape::Rect, 1},       {"fryingPan", UiShape::Rect, 3},
-        {"PauseButton", UiShape::Rect, 2}, {"hearts", UiShape::Heart, 2},
-        {"Mystery", UiShape::Rect, 5},     {"whatever", UiShape::Rect, 1},
+        {"panel", UiShape::Rect, 1},       {"hearts", UiShape::Heart, 1},
+        {"extra-life", UiShape::Heart, 1}, {"starlight", UiShape::Rect, 1},
+        {"KnobDot", UiShape::Ellipse, 1},  {"whatever", UiShape::Rect, 1},
     };
     UiPainter painter;
     for (const Case& c : cases) {
