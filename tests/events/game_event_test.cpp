@@ -191,6 +191,22 @@ TEST_F(EventsTest, DelayedResponsesWaitForScaledTimeAndDieWithTheScene) {
     EXPECT_EQ(got, (std::vector<int>{7, 9}));
 }
 
+TEST_F(EventsTest, AListenerWithOnlyAPrivateResponseRunsItOnEveryDelivery) {
+    IntEvent channel;
+    bb::GameObject* go = bb::ActiveScene().CreateGameObject("L");
+    go->SetActive(false);
+    auto* l = go->AddComponent<IntEventListener>();
+    l->Event = &channel;
+    int privates = 0;
+    l->PrivateResponse.AddListener([&] { ++privates; });
+    go->SetActive(true);
+    ASSERT_EQ(l->Response.boundCallCount() + l->Response.listenerCount(), 0);
+    channel.Raise(1);
+    rt.Tick(0.01f);
+    channel.Raise(2);
+    EXPECT_EQ(privates, 2);
+}
+
 TEST_F(EventsTest, AListenerLeavesTheChannelItRegisteredOnEvenAfterItsChannelChanged) {
     GameEvent first, second;
     std::vector<std::string> log;

@@ -117,4 +117,22 @@ TEST_F(LevelBuildTest, CellsCountsAndSpecialTags) {
     EXPECT_EQ(player->transform()->rotation(), bb::Identity());
 }
 
+TEST_F(LevelBuildTest, TwoTaggedMappingsOfOneColourPlaceAndCountTwo) {
+    const bb::Color egg{1, 1, 0, 1};
+    bb::Texture map(2, 1);
+    map.SetPixel(1, 0, egg);
+    level_.map = &map;
+    bb::Scene& scene = bb::ActiveScene();
+    auto* gmObject = scene.CreateGameObject("GameManager", nullptr, false);
+    gmObject->AddComponent<GameManager>()->gameLevel = {&level_};
+    auto* builder =
+        scene.CreateGameObject("Builder", nullptr, false)->AddComponent<LevelGenerator>();
+    builder->width = 2.f;
+    builder->colorMappings = {{egg, MakeTemplate("coin")}, {egg, MakeTemplate("coin")}};
+    bb::Scene::Activate(std::vector<bb::GameObject*>{gmObject, builder->gameObject()});
+    builder->Start();
+    EXPECT_EQ(level_.eggCount, 2);
+    EXPECT_EQ(scene.FindGameObjectsWithTag("coin").size(), 2u);
+}
+
 }  // namespace
