@@ -6,6 +6,7 @@
 #include "data/level_so.h"
 #include "level/game_manager.h"
 #include "level/game_timer.h"
+#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/reflect/type_registry.h"
@@ -62,7 +63,7 @@ std::string PlayHud::LoseReason() const {
     if (level && level->doesLevelHaveTimer && timer && timer->maxTime <= 0.f)
         return timeUpText;
     if (const PlayerController* p = player.get(); p && p->currentHealth <= 0.f)
-        return outOfHealthText;
+        return bb::FindGameObject("Enemy") ? outOfHealthText : hurtText;
     return obstacleText;
 }
 
@@ -120,6 +121,7 @@ void RegisterPlayHud(bb::TypeRegistry& r) {
         .Field("loseReasonText", &PlayHud::loseReasonText)
         .Field("timeUpText", &PlayHud::timeUpText)
         .Field("outOfHealthText", &PlayHud::outOfHealthText)
+        .Field("hurtText", &PlayHud::hurtText)
         .Field("obstacleText", &PlayHud::obstacleText)
         .Operation("ShowLoseReason", &PlayHud::ShowLoseReason);
     r.Class<StarsReveal, bb::Behaviour>("StarsReveal")

@@ -34,13 +34,14 @@ public:
     std::string levelPrefix = "LEVEL ";  // the level number (from 1) follows it
     bb::Ref<bb::Text> loseReasonText;
     std::string timeUpText = "Time is up!";
-    std::string outOfHealthText = "The hen pecked you out!";
+    std::string outOfHealthText = "The hen pecked you out!";  // a level with a hen ("Enemy")
+    std::string hurtText = "Out of health!";                  // hurt by other things
     std::string obstacleText = "You ran into a rock!";
 
     void Start() override;
     void LateUpdate() override;
-    // Writes why the level was lost: the countdown ran out, health ran out, or (otherwise) the
-    // player ran into an obstacle.
+    // Writes why the level was lost: the countdown ran out, health ran out (pecked where a hen
+    // is about), or (otherwise) the player ran into an obstacle.
     void ShowLoseReason();
     // The reason ShowLoseReason would write now.
     std::string LoseReason() const;
