@@ -9,6 +9,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/content/asset_database.h"
+#include "platform/content/template.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_system.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/model.h"
 #include "platform/services/analytics.h"
+#include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_input.h"
@@ -33,6 +35,8 @@ GameSession::GameSession(SessionOptions options) : options_(std::move(options)) 
 GameSession::~GameSession() {
     // The runtime goes first: its scenes point into the systems, the content and the store.
     runtime_.reset();
+    services_.reset();
+    bb::Services::Reset();
     audio_.reset();
     navigation_.reset();
     physics_.reset();
@@ -93,8 +97,45 @@ bb::Result<> GameSession::Open() {
     runtime_->AddSystem(physics_.get());
     runtime_->AddSystem(navigation_.get());
     runtime_->AddSystem(audio_.get());
+    if (bb::Result<> r = OpenServices(); !r)
+        return r;
     if (bb::Result<> r = assets_->RegisterScenes(runtime_->scenes()); !r)
         return r;
+    return {};
+}
+
+bb::Result<> GameSession::OpenServices() {
+    bb::Services::Reset();
+    bb::ServiceSettings settings;
+    const std::filesystem::path file = options_.contentDir / "settings" / "services.json";
+    if (std::filesystem::exists(file)) {
+        bb::Result<bb::ServiceSettings> loaded = bb::LoadServiceSettings(file.string());
+        if (!loaded)
+            return bb::Error{loaded.error()};
+        settings = std::move(loaded.value());
+    }
+    // Activated remote values live beside the store, so a fetch applies in the next run.
+    if (!options_.inMemoryStore) {
+        const std::filesystem::path data =
+            options_.dataDir.empty() ? std::filesystem::path(bb::DefaultStorePath()).parent_path()
+                                     : std::filesystem::path(options_.dataDir);
+        settings.remoteConfig.activeFile = (data / "remote_config_active.json").string();
+    }
+    bb::ServiceSet set = bb::Services::MakeLocal(settings, store_->Path());
+    // The stand-in ads are drawn from the game's own templates.
+    if (auto* ads = dynamic_cast<bb::LocalAdService*>(set.ads.get())) {
+        bb::Result<bb::Template*> banner = assets_->LoadTemplate("ad_banner");
+        bb::Result<bb::Template*> full = assets_->LoadTemplate("ad_fullscreen");
+        if (!banner)
+            return bb::Error{banner.error()};
+        if (!full)
+            return bb::Error{full.error()};
+        ads->SetLook(banner.value()->root(), full.value()->root());
+    }
+    bb::Services::SetSettings(std::move(settings));
+    bb::Services::Install(std::move(set));
+    services_ = std::make_unique<bb::ServicesSystem>();
+    runtime_->AddSystem(services_.get());
     return {};
 }
 

@@ -17,6 +17,7 @@ class KeyValueStore;
 class NavigationSystem;
 class PhysicsWorld;
 class Runtime;
+class ServicesSystem;
 class UiInput;
 }  // namespace bb
 
@@ -48,6 +49,10 @@ public:
     bb::InputFeed& input();
     const SessionOptions& options() const { return options_; }
 
+    // Sets up the platform services (ads, remote configuration, sign-in, notifications, sharing)
+    // from content/settings/services.json, with their local backends. Part of Open.
+    bb::Result<> OpenServices();
+
     // The content folder: $BB_CONTENT_DIR, else ./content, else the installed one beside the
     // executable (<prefix>/share/brambleby/content), else the one beside the sources.
     static std::filesystem::path DefaultContentDir();
@@ -62,4 +67,5 @@ private:
     std::unique_ptr<bb::PhysicsWorld> physics_;
     std::unique_ptr<bb::NavigationSystem> navigation_;
     std::unique_ptr<bb::AudioSystem> audio_;
+    std::unique_ptr<bb::ServicesSystem> services_;
 };

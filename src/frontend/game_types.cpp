@@ -52,6 +52,7 @@
 #include "player/player_controller.h"
 #include "player/player_effects.h"
 #include "player/simple_flash.h"
+#include "services/service_types.h"
 
 void RegisterAllTypes(bb::TypeRegistry& r) {
     // Engine.
@@ -64,6 +65,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     bb::RegisterAudioTypes(r);
     bb::RegisterRenderTypes(r);
     // Game.
+    RegisterServiceTypes(r);
     RegisterEventTypes(r);
     RegisterDataTypes(r);
     RegisterGameManager(r);

@@ -1,12 +1,15 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace bb {
 namespace {
 
 struct LogState {
+    // Service continuations may log from a worker thread; lines never interleave.
+    std::recursive_mutex mutex;
     LogLevel minimum = LogLevel::Info;
     Log::Sink sink;
 };
@@ -34,6 +37,7 @@ const char* LevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
+    std::lock_guard lock(state.mutex);
     if (state.sink) {
         state.sink(LogLine{level, std::string(text)});
         return;
@@ -45,14 +49,20 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::SetMinimumLevel(LogLevel level) {
+    std::lock_guard lock(State().mutex);
     State().minimum = level;
 }
 
 void Log::SetSink(Sink sink) {
+    std::lock_guard lock(State().mutex);
     State().sink = std::move(sink);
 }
 
-LogCapture::LogCapture() : previous_(State().sink) {
+LogCapture::LogCapture() {
+    {
+        std::lock_guard lock(State().mutex);
+        previous_ = State().sink;
+    }
     Log::SetSink([this](const LogLine& line) { lines_.push_back(line); });
 }
 

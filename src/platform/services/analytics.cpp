@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/services/wall_clock.h"
 
 namespace bb {
 namespace {
@@ -14,6 +16,9 @@ struct State {
     std::string folder;
     bool failing = false;
     std::vector<Analytics::Event> logged;
+    std::mutex mutex;  // the dependency status and the app instance, reached from workers
+    DependencyStatus dependencyStatus = DependencyStatus::Available;
+    std::optional<Analytics::App> app;
 };
 
 State& S() {
@@ -65,6 +70,34 @@ const std::vector<Analytics::Event>& Analytics::Logged() {
 }
 void Analytics::ClearLogged() {
     S().logged.clear();
+}
+
+Task<DependencyStatus> Analytics::CheckAndFixDependenciesAsync() {
+    DependencyStatus status;
+    {
+        std::lock_guard lock(S().mutex);
+        status = S().dependencyStatus;
+    }
+    TaskSource<DependencyStatus> source;
+    Worker::Run([source, status]() mutable { source.SetResult(status); });
+    return source.task();
+}
+
+void Analytics::SetDependencyStatus(DependencyStatus status) {
+    std::lock_guard lock(S().mutex);
+    S().dependencyStatus = status;
+}
+
+const Analytics::App& Analytics::DefaultInstance() {
+    std::lock_guard lock(S().mutex);
+    if (!S().app)
+        S().app = App{"[DEFAULT]"};
+    return *S().app;
+}
+
+bool Analytics::hasDefaultInstance() {
+    std::lock_guard lock(S().mutex);
+    return S().app.has_value();
 }
 
 }  // namespace bb

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/services/dependency_status.h"
+#include "platform/services/task.h"
+
 namespace bb {
 
 class Analytics {
@@ -27,6 +30,17 @@ public:
     };
     static const std::vector<Event>& Logged();
     static void ClearLogged();
+
+    // Checks (and where it can, fixes) what the service needs, on a worker thread; the answer is
+    // a setting of this machine (Available unless set).
+    static Task<DependencyStatus> CheckAndFixDependenciesAsync();
+    static void SetDependencyStatus(DependencyStatus status);
+    // The service's default app instance, made on first use (from any thread).
+    struct App {
+        std::string name;
+    };
+    static const App& DefaultInstance();
+    static bool hasDefaultInstance();
 };
 
 }  // namespace bb

@@ -1,0 +1,52 @@
+// LocalNotifications: the notification scheduler on this machine. The pending schedule lives in
+// a table of the store's database file (in memory for an in-memory store), so it survives
+// restarts. While the game runs, a notification that falls due is delivered through the desktop
+// notification service (notify-send) when there is one, and a repeating one moves on by its
+// interval; one that fell due while the game was closed is delivered at the next start.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/services/notifications.h"
+
+namespace bb {
+
+class LocalNotifications final : public NotificationService {
+public:
+    // Shows one notification; false (after logging why) when it could not be shown.
+    using Deliverer = std::function<bool(const std::string& channel, const Notification&)>;
+
+    // databasePath: the store's file; empty keeps the schedule in memory.
+    explicit LocalNotifications(const std::string& databasePath = "");
+    ~LocalNotifications() override;
+
+    // Replaces the desktop notification service (tests).
+    void SetDeliverer(Deliverer deliverer) { deliver_ = std::move(deliverer); }
+    // Delivers whatever is due now (also run about once a second while the game runs).
+    void DeliverDue();
+
+    void RegisterChannel(const NotificationChannel& channel) override;
+    int Schedule(const Notification& notification, const std::string& channelId) override;
+    NotificationStatus Status(int id) const override;
+    void CancelAll() override;
+    std::vector<PendingNotification> Pending() const override;
+
+    const std::map<std::string, NotificationChannel>& channels() const { return channels_; }
+
+    // The desktop notification service: notify-send through an argument vector.
+    static bool DeliverToDesktop(const std::string& channel, const Notification& notification);
+
+private:
+    class Table;
+    std::unique_ptr<Table> table_;
+    std::map<std::string, NotificationChannel> channels_;
+    std::map<int, NotificationStatus> delivered_;
+    Deliverer deliver_;
+    float sinceCheck_ = 0.f;
+    int ticker_ = 0;
+};
+
+}  // namespace bb

@@ -1,0 +1,30 @@
+// WallClock: the date and time of day that services schedule by (tests set it by hand), and the
+// worker threads their asynchronous checks run on.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace bb {
+
+using WallTime = std::chrono::system_clock::time_point;
+
+class WallClock {
+public:
+    // The system clock, or the time set by Set.
+    static WallTime Now();
+    // Stops the clock at `time` (nothing: back to the system clock).
+    static void Set(std::optional<WallTime> time);
+    static void Advance(std::chrono::seconds by);
+};
+
+class Worker {
+public:
+    // Runs fn on a thread of its own.
+    static void Run(std::function<void()> fn);
+    // Waits for every thread started so far (tests; the process does this at exit).
+    static void JoinAll();
+};
+
+}  // namespace bb
