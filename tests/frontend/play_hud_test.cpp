@@ -10,6 +10,7 @@
 #include "platform/render/bitmap.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "platform/services/services.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -71,7 +72,10 @@ TEST(PlayHudTest, TheHealthBarShowsFullHalfAndEmptyHealthAndTheRevivedHalf) {
     s.Tick();
     EXPECT_EQ(FilledWidth(render, "Canvas/HUD/HealthBar", &skip), 0);
     EXPECT_EQ(TextOf("Canvas/LosePanel/LoseReason"), "The hen pecked you out!");
+    s.Run(1.f);  // the rewarded stand-in ad has loaded
     Click("Canvas/LosePanel/ReviveButton");
+    s.Run(0.1f);
+    bb::Services::Local<bb::LocalAdService>()->Close();  // the revival comes with the ad's end
     s.Run(0.1f);
     EXPECT_NEAR(FilledWidth(render, "Canvas/HUD/HealthBar", &skip), full / 2, 3)
         << "revived with half health";

@@ -1,0 +1,156 @@
+// The local service backends on their own: tasks and the main thread, link checks, the
+// notification schedule kept in the database file, the remote-configuration and settings files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/services/app_services.h"
+#include "platform/services/local_notifications.h"
+#include "platform/services/local_remote_config.h"
+#include "platform/services/main_thread.h"
+#include "platform/services/services.h"
+#include "platform/services/task.h"
+
+namespace {
+
+std::filesystem::path TempFile(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           ("bb_" + std::to_string(::getpid()) + "_" + name);
+}
+
+TEST(ServiceTaskTest, MainThreadContinuationsWaitForTheDrain) {
+    bb::MainThread::Clear();
+    bb::TaskSource<int> source;
+    std::thread::id ranOn;
+    int got = 0;
+    source.task().ContinueWithOnMainThread([&](bb::Task<int> t) {
+        got = t.Result();
+        ranOn = std::this_thread::get_id();
+    });
+    std::thread worker([&] { source.SetResult(42); });
+    worker.join();
+    EXPECT_EQ(got, 0);  // finished on the worker; the continuation is queued
+    EXPECT_EQ(bb::MainThread::Drain(), 1);
+    EXPECT_EQ(got, 42);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    // A task finishes once; later outcomes are ignored.
+    source.SetCanceled();
+    EXPECT_TRUE(source.task().IsCompletedSuccessfully());
+    bb::TaskSource<> failed;
+    failed.SetFaulted("no network");
+    EXPECT_TRUE(failed.task().IsFaulted());
+    EXPECT_EQ(failed.task().Error(), "no network");
+}
+
+TEST(AppServicesTest, OnlyWebLinksAreHandedOn) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"https://store.example/app?id=1", true},
+        {"HTTP://store.example", true},
+        {"http://", false},
+        {"https:///path", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-https://x.example", false},
+        {"https://x.example/a b", false},
+        {"https://x.example/\n--flag", false},
+        {"", false},
+    };
+    std::vector<std::string> opened;
+    bb::AppServices::SetUrlLauncher([&](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    });
+    bb::LogCapture log;
+    for (const Case& c : cases) EXPECT_EQ(bb::AppServices::OpenUrl(c.url), c.ok) << c.url;
+    EXPECT_EQ(opened.size(), 2u);
+    bb::AppServices::SetUrlLauncher({});
+}
+
+TEST(LocalNotificationsTest, ScheduleSurvivesReopeningTheDatabase) {
+    const auto db = TempFile("notify.db");
+    std::filesystem::remove(db);
+    const bb::WallTime when = bb::WallTime(std::chrono::hours(500000));
+    {
+        bb::LocalNotifications n(db.string());
+        n.RegisterChannel(
+            {"c", "Default Channel", "Generic Notifications", bb::NotificationImportance::High});
+        bb::Notification note{
+            "Title", "Body", "icon_1", "icon_2", true, when, std::chrono::hours(6)};
+        EXPECT_EQ(n.Schedule(note, "nowhere"), -1);  // no such channel
+        const int id = n.Schedule(note, "c");
+        EXPECT_EQ(n.Status(id), bb::NotificationStatus::Scheduled);
+    }
+    bb::LocalNotifications again(db.string());
+    auto pending = again.Pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].notification.title, "Title");
+    EXPECT_EQ(pending[0].notification.fireTime, when);
+    EXPECT_EQ(pending[0].notification.repeatInterval, std::chrono::seconds(std::chrono::hours(6)));
+    again.CancelAll();
+    EXPECT_TRUE(again.Pending().empty());
+    std::filesystem::remove(db);
+}
+
+TEST(LocalRemoteConfigTest, BrokenFilesAreNamedAndFetchesFault) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{not json", "not a JSON object"},
+        {R"({"values": [1, 2]})", "values: expected an object of integers"},
+        {R"({"fetch": "sometimes"})", "fetch: expected \"success\""},
+    };
+    const auto file = TempFile("remote.json");
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.json;
+        bb::LogCapture log;
+        bb::MainThread::Clear();
+        bb::LocalRemoteConfig config({file.string(), "", bb::DependencyStatus::Available, 0.f});
+        bb::Task<> fetch = config.FetchAsync();
+        bb::MainThread::Drain();
+        EXPECT_TRUE(fetch.IsFaulted()) << c.json;
+        EXPECT_TRUE(log.Contains(file.string() + ": " + c.error)) << c.json;
+        EXPECT_EQ(config.Info().lastFetchFailureReason, bb::FetchFailureReason::Error);
+    }
+    // A value that is not an integer is left out, with its key named; the rest is fetched.
+    std::ofstream(file) << R"({"values": {"A": 1.5, "B": 7, "C": "9"}})";
+    bb::LogCapture log;
+    bb::LocalRemoteConfig config({file.string(), "", bb::DependencyStatus::Available, 0.f});
+    config.SetDefaultsAsync({{"A", 3}});
+    config.FetchAsync();
+    bb::MainThread::Drain();
+    config.ActivateAsync();
+    EXPECT_EQ(config.GetValue("A").LongValue(), 3);
+    EXPECT_EQ(config.GetValue("A").source, bb::ValueSource::DefaultValue);
+    EXPECT_EQ(config.GetValue("B").LongValue(), 7);
+    EXPECT_EQ(config.GetValue("C").source, bb::ValueSource::StaticValue);
+    EXPECT_TRUE(log.Contains("values.A: expected a 64-bit integer"));
+    std::filesystem::remove(file);
+}
+
+TEST(ServiceSettingsTest, ShippedSettingsLoadAndBrokenOnesAreNamed) {
+    bb::Result<bb::ServiceSettings> shipped =
+        bb::LoadServiceSettings(std::string(BB_SOURCE_DIR) + "/content/settings/services.json");
+    ASSERT_TRUE(shipped.ok()) << shipped.error();
+    EXPECT_EQ(shipped.value().adGameId.size(), 7u);
+    EXPECT_TRUE(bb::AppServices::IsWebLink(shipped.value().shareLink));
+    EXPECT_TRUE(std::filesystem::exists(shipped.value().remoteConfig.file));
+
+    const auto file = TempFile("services.json");
+    std::ofstream(file) << R"({"adGameId": 4827316})";
+    bb::Result<bb::ServiceSettings> bad = bb::LoadServiceSettings(file.string());
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), file.string() + ": adGameId: expected a string, got 4827316");
+    std::filesystem::remove(file);
+}
+
+}  // namespace
