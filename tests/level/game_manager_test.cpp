@@ -163,7 +163,10 @@ TEST(GameManagerTest, AProcessKilledDuringAWinLeavesTheStoreBeforeOrAfterTheWhol
         }
         after = now;
     }
-    EXPECT_EQ(after, "Chicks 1=2 CurrentLevelID=2 HighestLevelID=2 Stars 1=2 currency=16 ");
+    // The play scene's forced-ad schedule counts the level end too.
+    EXPECT_EQ(
+        after,
+        "Chicks 1=2 CurrentLevelID=2 ForcedsAdsBhv_L=1 HighestLevelID=2 Stars 1=2 currency=16 ");
     EXPECT_GE(killed.size(), 4u) << "stars, chicks, coins and progress are separate writes";
     for (const std::string& state : killed) EXPECT_EQ(state, before);
     std::filesystem::remove_all(pattern);

@@ -64,10 +64,12 @@ private:
         TaskStatus status = TaskStatus::Running;
         std::optional<T> value;
         std::string error;
-        std::vector<std::function<void()>> continuations;
+        std::vector<std::function<void(const Task&)>> continuations;
     };
 
-    void Then(std::function<void()> fn) const {
+    // Continuations get the task when it finishes, so they hold no reference to it while
+    // waiting (a task that never finishes frees them with it).
+    void Then(std::function<void(const Task&)> fn) const {
         {
             std::lock_guard lock(state_->mutex);
             if (state_->status == TaskStatus::Running) {
@@ -75,7 +77,7 @@ private:
                 return;
             }
         }
-        fn();
+        fn(*this);
     }
 
     std::shared_ptr<State> state_;
@@ -94,7 +96,7 @@ public:
 
 private:
     void Finish(TaskStatus status, std::optional<T> value, std::string error) {
-        std::vector<std::function<void()>> run;
+        std::vector<std::function<void(const Task<T>&)>> run;
         {
             auto& s = *task_.state_;
             std::lock_guard lock(s.mutex);
@@ -105,7 +107,7 @@ private:
             s.error = std::move(error);
             run.swap(s.continuations);
         }
-        for (auto& fn : run) fn();
+        for (auto& fn : run) fn(task_);
     }
 
     Task<T> task_;
@@ -114,8 +116,7 @@ private:
 template <typename T>
 Task<Unit> Task<T>::ContinueWith(std::function<void(Task)> fn) const {
     TaskSource<Unit> next;
-    Task self = *this;
-    Then([self, fn = std::move(fn), next]() mutable {
+    Then([fn = std::move(fn), next](const Task& self) mutable {
         fn(self);
         next.SetResult(Unit{});
     });
@@ -125,8 +126,7 @@ Task<Unit> Task<T>::ContinueWith(std::function<void(Task)> fn) const {
 template <typename T>
 Task<Unit> Task<T>::ContinueWithOnMainThread(std::function<void(Task)> fn) const {
     TaskSource<Unit> next;
-    Task self = *this;
-    Then([self, fn = std::move(fn), next]() mutable {
+    Then([fn = std::move(fn), next](const Task& self) mutable {
         MainThread::Post([self, fn, next]() mutable {
             fn(self);
             next.SetResult(Unit{});
