@@ -58,6 +58,11 @@ void PrefsKeyEvents::CheckIntKey() {
     intEvent.Invoke(bb::Store::Current().GetInt(key, 0));
 }
 
+void FinalScoreEvents::CheckFinalScore() {
+    if (GameManager* gm = GameManager::instance.get())
+        intEvent.Invoke(gm->finalScore);
+}
+
 void LevelProgressionFloatEvent::Invoke(float f) {
     InvokeEvent.Invoke(bb::numfmt::General(multiplier * f));
 }
@@ -111,6 +116,9 @@ void RegisterEventHelpers(bb::TypeRegistry& r) {
         .Field("key", &PrefsKeyEvents::key)
         .Field("intEvent", &PrefsKeyEvents::intEvent)
         .Operation("CheckIntKey", &PrefsKeyEvents::CheckIntKey);
+    r.Class<FinalScoreEvents, bb::Behaviour>("FinalScoreEvents")
+        .Field("intEvent", &FinalScoreEvents::intEvent)
+        .Operation("CheckFinalScore", &FinalScoreEvents::CheckFinalScore);
     r.Class<LevelProgressionFloatEvent, bb::Behaviour>("LevelProgressionFloatEvent")
         .Field("multiplier", &LevelProgressionFloatEvent::multiplier)
         .Field("InvokeEvent", &LevelProgressionFloatEvent::InvokeEvent)

@@ -1,5 +1,6 @@
-// Event helpers: delayed buttons and responses, lifecycle-driven responses, stored keys and
-// progress values as events, the joystick hint's touch detector and a timed self-removal.
+// Event helpers: delayed buttons and responses, lifecycle-driven responses, stored keys, the
+// level's final score and progress values as events, the joystick hint's touch detector and a timed
+// self-removal.
 #pragma once
 
 #include <string>
@@ -77,6 +78,14 @@ public:
     IntResponse intEvent;
 
     void CheckIntKey();
+};
+
+// Hands the level controller's final score to its responses (nothing while no level runs).
+class FinalScoreEvents : public bb::Behaviour {
+public:
+    IntResponse intEvent;
+
+    void CheckFinalScore();
 };
 
 // Hands multiplier × f, as text, to its responses.
