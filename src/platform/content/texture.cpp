@@ -29,6 +29,16 @@ Result<std::unique_ptr<Texture>> Texture::FromPng(std::span<const std::uint8_t> 
         return Fail("not a PNG image (the PNG signature is missing)");
     if (bytes.size() > static_cast<size_t>(INT32_MAX))
         return Fail("the PNG file is too large");
+    // Every chunk must fit in the file: the decoder sizes its buffers from the chunks' lengths, so
+    // a few bytes could otherwise ask for gigabytes.
+    for (size_t at = sizeof kSignature; at + 8 <= bytes.size();) {
+        const std::uint32_t chunk = (std::uint32_t{bytes[at]} << 24) |
+                                    (std::uint32_t{bytes[at + 1]} << 16) |
+                                    (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (chunk > bytes.size() - at - 8)
+            return Fail("malformed PNG image (a chunk runs past the end of the file)");
+        at += 12 + static_cast<size_t>(chunk);  // length, type, data, checksum
+    }
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels))
