@@ -493,6 +493,7 @@ bb::Routine PlayerController::MoverObject(bb::Transform* t, bb::Collider* other)
     } else if (tag == "money") {
         if (gm)
             gm->_AddCoins(5);
+        Raise(OnExtractedMoney);
         ExtractMoney(collider.get());
     }
     if (object)
@@ -609,6 +610,7 @@ void RegisterPlayerController(bb::TypeRegistry& r) {
         .Field("_numberofEggsCollected", &PlayerController::_numberofEggsCollected)
         .Field("OnExtracted", &PlayerController::OnExtracted)
         .Field("OnExtractedCoin", &PlayerController::OnExtractedCoin)
+        .Field("OnExtractedMoney", &PlayerController::OnExtractedMoney)
         .Field("OpenPortal", &PlayerController::OpenPortal)
         .Field("OnVacuumFull", &PlayerController::OnVacuumFull)
         .Field("OnVacuumCanCarry", &PlayerController::OnVacuumCanCarry)

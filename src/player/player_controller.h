@@ -76,6 +76,7 @@ public:
 
     GameEvent* OnExtracted = nullptr;
     GameEvent* OnExtractedCoin = nullptr;
+    GameEvent* OnExtractedMoney = nullptr;  // a coin has paid into the purse
     GameEvent* OpenPortal = nullptr;
     GameEvent* OnVacuumFull = nullptr;
     GameEvent* OnVacuumCanCarry = nullptr;

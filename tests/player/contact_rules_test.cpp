@@ -6,8 +6,10 @@
 #include "data/currency_so.h"
 #include "data/player_so.h"
 #include "platform/animation/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
+#include "support/channel_counter.h"
 #include "support/play_scene.h"
 
 namespace {
@@ -70,11 +72,20 @@ TEST(BagRuleTest, AFullBagLeavesEggsWhereTheyAreAndACoinPaysFive) {
 
     ASSERT_NE(s.gm().playerCoins, nullptr);
     const int coins = s.gm().playerCoins->playerCurrency;
+    ChannelCounter paid(p.OnExtractedMoney);
     bb::Ref<bb::GameObject> coin = Volume("money", {40.f, 0.f, 4.f});
-    MoveTo(s, {40.f, 0.f, 4.f});
-    s.Run(0.6f);  // the flight ends after half a second at the latest
+    // The flight ends after half a second at the latest; the coin's own sound plays once it
+    // has paid.
+    bool coinSound = false;
+    for (int frame = 0; frame < 40; ++frame) {
+        MoveTo(s, {40.f, 0.f, 4.f});
+        for (bb::AudioSource* source : bb::FindObjectsOfType<bb::AudioSource>())
+            coinSound |= source->isPlaying() && source->clip && source->clip->synth() == "coin";
+    }
     EXPECT_FALSE(coin);
     EXPECT_EQ(s.gm().playerCoins->playerCurrency, coins + 5);
+    EXPECT_EQ(paid.count(), 1);
+    EXPECT_TRUE(coinSound);
 }
 
 TEST(LevelEndRuleTest, ObstaclesLoseTheLevelAndThePortalWinsIt) {
