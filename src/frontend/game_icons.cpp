@@ -91,8 +91,9 @@ void RegisterGameIcons() {
         p.Quad({0.f, -0.14f}, {0.12f, 0.2f}, 0x6e4a12, bb::UiShape::Rect, 0.05f);
     });
     bb::UiPainter::RegisterPicture({"gear", "setting", "option", "cog"}, [](bb::UiPicture& p) {
-        for (int i = 0; i < 8; ++i)
-            p.Quad({0.f, 0.f}, {0.2f, 1.f}, 0xd0d4da, bb::UiShape::Rect, 0.04f, i * 22.5f);
+        // Four bars through the middle make eight teeth with clear gaps between them.
+        for (int i = 0; i < 4; ++i)
+            p.Quad({0.f, 0.f}, {0.2f, 1.f}, 0xd0d4da, bb::UiShape::Rect, 0.04f, i * 45.f);
         p.Quad({0.f, 0.f}, bb::Vector2(0.78f), 0xd0d4da, bb::UiShape::Ellipse);
         p.Quad({0.f, 0.f}, bb::Vector2(0.32f), 0x5a5f68, bb::UiShape::Ellipse);
     });

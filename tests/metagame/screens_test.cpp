@@ -114,4 +114,31 @@ TEST(ScreensTest, SeasonPanelsBetweenTheEndsDrawBothArrows) {
     EXPECT_TRUE(MenuScene::Object("Canvas/Seasons/Spring").activeSelf());
 }
 
+TEST(ScreensTest, SettingsGearShowsItsTeeth) {
+    MenuScene s("MainLevel");
+    s.Run(2.f);  // past the fade-in
+    bb::Bitmap image = Shoot("menu_gear");
+    if (image.empty())
+        GTEST_SKIP() << "no offscreen context";
+    bb::Screen::SetSize(image.width, image.height);
+    const bb::Rect r =
+        MenuScene::Object("Canvas/SettingsButton").GetComponent<bb::RectTransform>()->ScreenRect();
+    // Around the rim, between the body and the tips, teeth and gaps take turns: the colour
+    // along that circle changes several times (a plain disc would not change at all).
+    const float radius = 0.45f * std::min(r.width, r.height);
+    const bb::Color centreOfRim =
+        image.PixelAt(static_cast<int>(r.center().x + radius), static_cast<int>(r.center().y));
+    int changes = 0;
+    bool wasTooth = true;
+    for (int k = 0; k <= 64; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k) / 64.f;
+        const bb::Color c = image.PixelAt(static_cast<int>(r.center().x + radius * std::cos(a)),
+                                          static_cast<int>(r.center().y + radius * std::sin(a)));
+        const bool tooth = Distance(c, centreOfRim) < 0.15f;
+        changes += k > 0 && tooth != wasTooth;
+        wasTooth = tooth;
+    }
+    EXPECT_GE(changes, 12) << "eight teeth make sixteen edges around the rim";
+}
+
 }  // namespace
