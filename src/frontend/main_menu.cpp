@@ -55,12 +55,6 @@ void MainMenu::UpdateUI() {
         SetActive(Nextbutton, false);
         SetActive(PrevButton, true);
     }
-    // A panel between the first and the last offers both ways, so the player can always page
-    // back to where they came from.
-    if (index > 0 && index < last) {
-        SetActive(Nextbutton, true);
-        SetActive(PrevButton, true);
-    }
 }
 
 void MainMenu::QuitMenu() {

@@ -33,8 +33,7 @@ public:
     void Awake() override;
     void Next();
     void Prev();
-    // Shows the panel at `index` and offers Next on the first panel, Previous on the last and
-    // both on a panel between them (a single panel offers Previous only).
+    // Shows the panel at `index` and offers Next on the first panel, Previous on the last.
     void UpdateUI();
     void QuitMenu();
     void CloseQuitMenu();

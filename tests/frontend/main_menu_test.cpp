@@ -36,14 +36,12 @@ TEST(MainMenuTest, SeasonPagingShowsOnePanelAndTheButtonsOfItsPlace) {
           {"next", 1, false, true},
           {"prev", 0, true, false},
           {"prev", 0, true, false}}},
-        // A middle panel offers both ways, whichever side the player came from.
-        {4,
+        // A middle panel keeps the buttons of the panel shown before it.
+        {3,
          {{"open", 0, true, false},
-          {"next", 1, true, true},
-          {"next", 2, true, true},
-          {"next", 3, false, true},
-          {"prev", 2, true, true},
-          {"prev", 1, true, true},
+          {"next", 1, true, false},
+          {"next", 2, false, true},
+          {"prev", 1, false, true},
           {"prev", 0, true, false}}},
     };
     for (const Case& c : cases) {

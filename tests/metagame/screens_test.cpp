@@ -93,27 +93,6 @@ TEST(ScreensTest, FarmShowsItsChicksOnTheField) {
     EXPECT_FALSE(image.IsUniform());
 }
 
-TEST(ScreensTest, SeasonPanelsBetweenTheEndsDrawBothArrows) {
-    MenuScene s("MainLevel");
-    s.Run(2.f);  // past the fade-in
-    bb::Bitmap spring = Shoot("menu_spring");
-    if (spring.empty())
-        GTEST_SKIP() << "no offscreen context";
-    ASSERT_TRUE(MenuScene::Click("Canvas/NextButton"));
-    s.Tick();
-    bb::Bitmap summer = Shoot("menu_summer");
-    // The back arrow shows up where the first panel had none; the forward arrow stays.
-    EXPECT_GT(
-        Distance(MeanOver(summer, "Canvas/PrevButton"), MeanOver(spring, "Canvas/PrevButton")),
-        0.1f);
-    EXPECT_LT(
-        Distance(MeanOver(summer, "Canvas/NextButton"), MeanOver(spring, "Canvas/NextButton")),
-        0.05f);
-    ASSERT_TRUE(MenuScene::Click("Canvas/PrevButton"));
-    s.Tick();
-    EXPECT_TRUE(MenuScene::Object("Canvas/Seasons/Spring").activeSelf());
-}
-
 TEST(ScreensTest, SettingsGearShowsItsTeeth) {
     MenuScene s("MainLevel");
     s.Run(2.f);  // past the fade-in
