@@ -19,6 +19,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "support/channel_counter.h"
+#include "support/kill_points.h"
 #include "support/play_scene.h"
 
 namespace {
@@ -115,61 +116,26 @@ TEST(GameManagerTest, SecondPortalEntryPaysNothingMore) {
     EXPECT_EQ(keys::Read(keys::CurrentLevelID), 0) << "no further progress stored";
 }
 
-// The store file's keys and values, as text.
-std::string StoreText(const std::string& path) {
-    std::string text;
-    for (const bb::StoreEntry& e : bb::KeyValueStore::OpenFile(path)->Entries())
-        text += e.key + "=" + std::to_string(std::get<int>(e.value)) + " ";
-    return text;
-}
-
 TEST(GameManagerTest, AProcessKilledDuringAWinLeavesTheStoreBeforeOrAfterTheWholeWin) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bb-win-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string path = pattern + "/store.db";
+    TempStoreFile file;
     {
-        auto seed = bb::KeyValueStore::OpenFile(path);
+        auto seed = bb::KeyValueStore::OpenFile(file.path());
         seed->SetInt("CurrentLevelID", 1);
         seed->SetInt("HighestLevelID", 1);
         seed->SetInt("currency", 10);
     }
-    const std::string before = StoreText(path);
+    const std::string before = file.Text();
     PlayScene s(1);
     s.gm().totalEggsLeft = s.level().eggCount - 3;
     s.gm().totalChicksLeft = 0;
     s.gm().playerCoins->playerCurrency = 10;  // as the scene reads it from that store
-    std::vector<std::string> killed;
-    std::string after;
-    for (int killAt = 1; after.empty() && killAt < 50; ++killAt) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            auto store = bb::KeyValueStore::OpenFile(path);
-            int writes = 0;
-            store->SetWriteHookForTests([&](std::string_view) {
-                if (++writes == killAt)
-                    kill(getpid(), SIGKILL);
-            });
-            bb::Store::Use(store.get());
-            s.gm().PlayerWin();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        const std::string now = StoreText(path);
-        if (WIFSIGNALED(status)) {
-            killed.push_back(now);
-            continue;
-        }
-        after = now;
-    }
+    const KillPointRuns runs = RunWithKillPoints(file, [&] { s.gm().PlayerWin(); });
     // The play scene's forced-ad schedule counts the level end too.
     EXPECT_EQ(
-        after,
+        runs.after,
         "Chicks 1=2 CurrentLevelID=2 ForcedsAdsBhv_L=1 HighestLevelID=2 Stars 1=2 currency=16 ");
-    EXPECT_GE(killed.size(), 4u) << "stars, chicks, coins and progress are separate writes";
-    for (const std::string& state : killed) EXPECT_EQ(state, before);
-    std::filesystem::remove_all(pattern);
+    EXPECT_GE(runs.killed.size(), 4u) << "stars, chicks, coins and progress are separate writes";
+    for (const std::string& state : runs.killed) EXPECT_EQ(state, before);
 }
 
 TEST(GameManagerTest, EachLossPaysForEveryEggSoFar) {

@@ -1,14 +1,8 @@
 // The upgrade shop on the shipped ShopScene: prices, purchases, the tier bars, the pop-up.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
 #include <limits>
-#include <sstream>
 #include <variant>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "data/currency_so.h"
 #include "data/persistent_keys.h"
@@ -23,6 +17,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "support/kill_points.h"
 
 namespace {
 
@@ -213,25 +208,13 @@ TEST(ShopTest, DevelopmentKeysEraseTheStoreAndAddCoinsOnlyInDevelopmentBuilds) {
     DevMode::enabled = false;
 }
 
-std::string StoreText(const std::string& path) {
-    std::ostringstream text;
-    for (const bb::StoreEntry& e : bb::KeyValueStore::OpenFile(path)->Entries()) {
-        text << e.key << "=";
-        std::visit([&](const auto& v) { text << v; }, e.value);
-        text << " ";
-    }
-    return text.str();
-}
-
 // A press of a buy button steps the tier and pays in two bound calls; a process killed after any
 // of its store writes leaves the store as it was before the press.
 TEST(ShopTest, AProcessKilledDuringAPurchaseLeavesTheStoreBeforeOrAfterTheWholePress) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bb-shop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string path = pattern + "/store.db";
+    TempStoreFile file;
     MenuScene s("ShopScene", [] { keys::Write(keys::currency, 300); });
     {
-        auto seed = bb::KeyValueStore::OpenFile(path);
+        auto seed = bb::KeyValueStore::OpenFile(file.path());
         for (const bb::StoreEntry& e : bb::Store::Current().Entries())
             std::visit(
                 [&](const auto& v) {
@@ -245,38 +228,13 @@ TEST(ShopTest, AProcessKilledDuringAPurchaseLeavesTheStoreBeforeOrAfterTheWholeP
                 },
                 e.value);
     }
-    const std::string before = StoreText(path);
-    std::vector<std::string> killed;
-    std::string after;
-    for (int killAt = 1; after.empty() && killAt < 50; ++killAt) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            auto store = bb::KeyValueStore::OpenFile(path);
-            int writes = 0;
-            store->SetWriteHookForTests([&](std::string_view) {
-                if (++writes == killAt)
-                    kill(getpid(), SIGKILL);
-            });
-            bb::Store::Use(store.get());
-            MenuScene::Click("Canvas/RowSpeed/BuyButton");
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        const std::string now = StoreText(path);
-        if (WIFSIGNALED(status)) {
-            killed.push_back(now);
-            continue;
-        }
-        after = now;
-    }
-    EXPECT_NE(after, before);
-    EXPECT_NE(after.find("currency=200 "), std::string::npos) << after;
-    EXPECT_NE(after.find("Upgrade 1=1 "), std::string::npos) << after;
-    EXPECT_GE(killed.size(), 3u) << "the tier, the coins and the price are separate writes";
-    for (const std::string& state : killed) EXPECT_EQ(state, before);
-    std::filesystem::remove_all(pattern);
+    const std::string before = file.Text();
+    const KillPointRuns runs =
+        RunWithKillPoints(file, [] { MenuScene::Click("Canvas/RowSpeed/BuyButton"); });
+    EXPECT_NE(runs.after.find("currency=200 "), std::string::npos) << runs.after;
+    EXPECT_NE(runs.after.find("Upgrade 1=1 "), std::string::npos) << runs.after;
+    EXPECT_GE(runs.killed.size(), 3u) << "the tier, the coins and the price are separate writes";
+    for (const std::string& state : runs.killed) EXPECT_EQ(state, before);
 }
 
 }  // namespace
