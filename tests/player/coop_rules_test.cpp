@@ -5,19 +5,10 @@
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
 #include "support/channel_counter.h"
+#include "support/contact_volumes.h"
 #include "support/play_scene.h"
 
 namespace {
-
-bb::GameObject* Volume(const std::string& tag, const bb::Vector3& at) {
-    bb::GameObject* go = bb::ActiveScene().CreateGameObject(tag);
-    go->SetTag(tag);
-    go->transform()->SetPosition(at);
-    auto* box = go->AddComponent<bb::BoxCollider>();
-    box->SetCenter({0.f, 0.5f, 0.f});
-    box->SetIsTrigger(true);
-    return go;
-}
 
 TEST(CoopRuleTest, OneStepTakesALoadTheRateCoversAndAnEmptyDeviceStillOpensAMetQuota) {
     struct Case {

@@ -5,28 +5,10 @@
 #include "data/player_so.h"
 #include "platform/physics/collider.h"
 #include "support/channel_counter.h"
+#include "support/contact_volumes.h"
 #include "support/play_scene.h"
 
 namespace {
-
-// Volumes stand east of the field, clear of everything the level places.
-constexpr bb::Vector3 kAway{40.f, 0.f, -10.f};
-
-bb::GameObject* Volume(const std::string& tag, const bb::Vector3& at) {
-    bb::GameObject* go = bb::ActiveScene().CreateGameObject(tag);
-    go->SetTag(tag);
-    go->transform()->SetPosition(at);
-    auto* box = go->AddComponent<bb::BoxCollider>();
-    box->SetCenter({0.f, 0.5f, 0.f});
-    box->SetIsTrigger(true);
-    return go;
-}
-
-// Puts the player on the volume (or away) and lets a few physics steps run.
-void MoveTo(PlayScene& s, const bb::Vector3& at) {
-    s.player().transform()->SetPosition(at);
-    s.Run(0.05f);
-}
 
 enum class Holding { Nothing, Pan, Shield };
 
