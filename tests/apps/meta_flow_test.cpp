@@ -16,6 +16,7 @@
 #include "platform/core/transform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "support/test_session.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr float kFrame = 1.f / 60.f;
 
 class MetaFlow {
 public:
-    MetaFlow() : session_(Options()) {
+    MetaFlow() : session_(TestSessionOptions()) {
         bb::Result<> opened = session_.Open();
         EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
     }
@@ -76,12 +77,6 @@ public:
     }
 
 private:
-    static SessionOptions Options() {
-        SessionOptions o;
-        o.contentDir = std::string(BB_SOURCE_DIR) + "/content";
-        o.inMemoryStore = true;
-        return o;
-    }
     GameSession session_;
 };
 

@@ -14,12 +14,13 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "support/test_session.h"
 
 class MenuScene {
 public:
     // Loads `scene` and runs its first frame; `prepare` may seed the store first.
     template <typename Prepare>
-    MenuScene(const std::string& scene, Prepare prepare) : session_(Options()) {
+    MenuScene(const std::string& scene, Prepare prepare) : session_(TestSessionOptions()) {
         bb::Result<> opened = session_.Open();
         EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
         prepare();
@@ -62,11 +63,5 @@ public:
     }
 
 private:
-    static SessionOptions Options() {
-        SessionOptions o;
-        o.contentDir = std::string(BB_SOURCE_DIR) + "/content";
-        o.inMemoryStore = true;
-        return o;
-    }
     GameSession session_;
 };

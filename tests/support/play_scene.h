@@ -14,13 +14,14 @@
 #include "platform/input/input_system.h"
 #include "platform/ui/joystick.h"
 #include "player/player_controller.h"
+#include "support/test_session.h"
 
 class PlayScene {
 public:
     // Loads BuildScene on `level`; `prepare` may seed the store first (the scene reads it on
     // creation).
     template <typename Prepare>
-    explicit PlayScene(int level, Prepare prepare) : session_(Options()) {
+    explicit PlayScene(int level, Prepare prepare) : session_(TestSessionOptions()) {
         bb::Result<> opened = session_.Open();
         EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
         prepare();
@@ -52,11 +53,5 @@ public:
     }
 
 private:
-    static SessionOptions Options() {
-        SessionOptions o;
-        o.contentDir = std::string(BB_SOURCE_DIR) + "/content";
-        o.inMemoryStore = true;
-        return o;
-    }
     GameSession session_;
 };
