@@ -13,14 +13,19 @@ function(bb_warnings target)
   endif()
 endfunction()
 
-# bb_module(<name> FOLDERS <folders...> DEPS <public targets...> PRIVATE_DEPS <targets...>):
-# a static library from every .cpp in the folders (an interface library while they hold none).
+# bb_module(<name> FOLDERS <folders...> SOURCES <files...> DEPS <public targets...>
+#           PRIVATE_DEPS <targets...>): a static library from every .cpp directly in the folders
+# (not in their subfolders: a backend lives in a subfolder and is a module of its own) and the
+# files named (paths under src/); an interface library while there are none.
 function(bb_module name)
-  cmake_parse_arguments(M "" "" "FOLDERS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "FOLDERS;SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   set(srcs "")
   foreach(folder ${M_FOLDERS})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(file ${M_SOURCES})
+    list(APPEND srcs ${PROJECT_SOURCE_DIR}/src/${file})
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/physics/bullet_world.h"
+#include "platform/physics/physics_backend.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 

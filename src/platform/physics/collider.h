@@ -15,9 +15,7 @@ namespace bb {
 
 class PhysicsWorld;
 class Rigidbody;
-namespace physics_detail {
-struct ColliderEntry;
-}
+struct PhysicsColliderSlot;
 
 // An axis-aligned box in world space.
 struct Bounds {
@@ -84,7 +82,7 @@ private:
     bool active_ = false;
     bool waiting_ = false;  // wants a world but none is attached yet
     PhysicsWorld* world_ = nullptr;
-    physics_detail::ColliderEntry* entry_ = nullptr;
+    PhysicsColliderSlot* entry_ = nullptr;
 };
 
 class BoxCollider final : public Collider {

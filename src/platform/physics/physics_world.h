@@ -10,7 +10,9 @@
 // collision hooks need a rigid body on at least one side; disabled behaviours receive them too.
 // A collider switched off, deactivated or destroyed leaves its pairs without an exit.
 //
-// The backend (Bullet) stays inside this folder; no backend type appears in these headers.
+// The simulation is a PhysicsBackend (physics_backend.h); the build links one (Bullet: its own
+// target, bb_physics_bullet) and a world made without one gets that. No backend type appears in
+// these headers.
 #pragma once
 
 #include <limits>
@@ -25,6 +27,7 @@ namespace bb {
 
 class Collider;
 class GameObject;
+class PhysicsBackend;
 class Rigidbody;
 class Transform;
 
@@ -53,7 +56,9 @@ inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 class PhysicsWorld final : public System {
 public:
+    // A world on the backend this build links by default (bb_physics_default).
     PhysicsWorld();
+    explicit PhysicsWorld(std::unique_ptr<PhysicsBackend> backend);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -90,11 +95,10 @@ public:
     int colliderCount() const;
     int bodyCount() const;
 
-    struct Impl;  // the backend's state; defined inside the physics folder only
-
 private:
     friend class Collider;
     friend class Rigidbody;
+    friend struct PhysicsBackendAccess;
 
     // Colliders and bodies join the world of the current runtime, or wait for one.
     static void Join(Collider& collider);
@@ -105,7 +109,7 @@ private:
     static void Changed(Rigidbody& body, bool rebuild);
     void AdoptWaiting();
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<PhysicsBackend> backend_;
 };
 
 // Queries against the world of the current runtime; without one they find nothing.

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
-#include "platform/physics/bullet_world.h"
+#include "platform/physics/physics_backend.h"
 #include "platform/physics/physics_world.h"
 
 namespace bb {
-
-using physics_detail::FromBt;
-using physics_detail::ToBt;
 
 namespace {
 // Velocity along frozen axes is dropped.
@@ -81,31 +78,23 @@ void Rigidbody::SetConstraints(int value) {
 }
 
 Vector3 Rigidbody::velocity() const {
-    if (entry_ && entry_->body)
-        return FromBt(entry_->body->getLinearVelocity());
-    return velocity_;
+    return entry_ ? world_->backend_->Velocity(entry_, velocity_) : velocity_;
 }
 
 void Rigidbody::SetVelocity(const Vector3& value) {
     velocity_ = Free(value, constraints_, kFreezePositionX);
-    if (entry_ && entry_->body && !isKinematic_) {
-        entry_->body->setLinearVelocity(ToBt(velocity_));
-        entry_->body->activate(true);
-    }
+    if (entry_ && !isKinematic_)
+        world_->backend_->SetVelocity(entry_, velocity_);
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    if (entry_ && entry_->body)
-        return FromBt(entry_->body->getAngularVelocity());
-    return angularVelocity_;
+    return entry_ ? world_->backend_->AngularVelocity(entry_, angularVelocity_) : angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& value) {
     angularVelocity_ = Free(value, constraints_, kFreezeRotationX);
-    if (entry_ && entry_->body && !isKinematic_) {
-        entry_->body->setAngularVelocity(ToBt(angularVelocity_));
-        entry_->body->activate(true);
-    }
+    if (entry_ && !isKinematic_)
+        world_->backend_->SetAngularVelocity(entry_, angularVelocity_);
 }
 
 Vector3 Rigidbody::position() const {

@@ -12,9 +12,7 @@
 namespace bb {
 
 class PhysicsWorld;
-namespace physics_detail {
-struct BodyEntry;
-}
+struct PhysicsBodySlot;
 
 // Axes a body may not move along or turn about (bits, combined with |).
 enum RigidbodyConstraints : int {
@@ -76,6 +74,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend struct PhysicsBackendAccess;
     void OnActiveChanged(bool nowActive) final;
     void Refresh();
     void Changed(bool rebuild);
@@ -91,7 +90,7 @@ private:
     bool active_ = false;
     bool waiting_ = false;
     PhysicsWorld* world_ = nullptr;
-    physics_detail::BodyEntry* entry_ = nullptr;
+    PhysicsBodySlot* entry_ = nullptr;
 };
 
 }  // namespace bb

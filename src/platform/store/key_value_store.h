@@ -1,4 +1,4 @@
-// KeyValueStore: the persistent store of int, float and string values by key (SQLite on disk).
+// KeyValueStore: the persistent store of int, float and string values by key, in a store file.
 #pragma once
 
 #include <functional>
@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-namespace bb {
+#include "platform/store/store_backend.h"
 
-using StoreValue = std::variant<int, float, std::string>;
+namespace bb {
 
 struct StoreEntry {
     std::string key;
@@ -22,18 +22,22 @@ struct StoreEntry {
 // "int", "float" or "string".
 const char* StoreTypeName(const StoreValue& value);
 
-// A flat map from string keys to an int, a float or a string. Every write reaches the database
-// file before the call returns, so a process killed right after it keeps it; reads come from a
-// copy in memory. Writes made while a batch is open (BeginBatch … EndBatch, or a StoreBatch)
-// reach the file together when the outermost batch ends, or not at all. The store never throws and
-// never crashes on a bad file: a damaged database is moved aside and replaced by an empty one, and
-// when no file can be used at all the store keeps its values in memory for the rest of the run.
-// Each such event is logged as an error.
+// A flat map from string keys to an int, a float or a string. Every write reaches the store
+// file (through its StoreBackend) before the call returns, so a process killed right after it keeps
+// it; reads come from a copy in memory. Writes made while a batch is open (BeginBatch … EndBatch,
+// or a StoreBatch) reach the file together when the outermost batch ends, or not at all. The store
+// never throws and never crashes on a bad file: a damaged file is moved aside and replaced by an
+// empty one, and when no file can be used at all the store keeps its values in memory for the rest
+// of the run. Each such event is logged as an error.
 class KeyValueStore {
 public:
-    // The store kept in the database file at `path`, creating the file and its folders when
-    // missing. Always returns a usable store (see above).
+    // The store kept in the file at `path` in the format this build uses (the store backend
+    // target it links as bb_store_default), creating the file and its folders when missing.
+    // Always returns a usable store (see above).
     static std::unique_ptr<KeyValueStore> OpenFile(const std::string& path);
+    // The same in the given file format.
+    static std::unique_ptr<KeyValueStore> OpenFile(const std::string& path,
+                                                   const StoreFormat& format);
     // A store that lives only as long as the object (tests, fallbacks).
     static std::unique_ptr<KeyValueStore> OpenInMemory();
 
@@ -55,8 +59,7 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Folds the write-ahead log into the database file and syncs it to the disk, so the values
-    // also outlive a power cut.
+    // Syncs the file to the disk, so the values also outlive a power cut.
     void Flush();
 
     // Opens a batch: the writes until the matching EndBatch land in the file in one transaction.
@@ -66,35 +69,33 @@ public:
     void EndBatch();
     bool InBatch() const;
 
-    // Fault injection for tests: called after every write has been handed to the database (in
+    // Fault injection for tests: called after every write has been handed to the backend (in
     // or outside a batch), with the key written ("" for DeleteAll).
     void SetWriteHookForTests(std::function<void(std::string_view key)> hook);
 
     // Every key with its value, sorted by key (byte order).
     std::vector<StoreEntry> Entries() const;
 
-    // The database file, or empty when the values are kept in memory only.
+    // The store file, or empty when the values are kept in memory only.
     const std::string& Path() const { return path_; }
-    bool IsPersistent() const { return db_ != nullptr; }
+    bool IsPersistent() const { return backend_ != nullptr; }
 
 private:
-    class Database;
-
     KeyValueStore();
-    void OpenAt(const std::string& path);
+    void OpenAt(const std::string& path, const StoreFormat& format);
     void Put(std::string_view key, StoreValue value);
-    // Runs one write on the database file (autocommit: one transaction); logs a failure.
+    // Hands one write to the backend; logs a failure.
     void Persist(std::string_view action, std::string_view key,
-                 const std::function<int(Database&)>& write);
+                 const std::function<bool(StoreBackend&)>& write);
     void KeepInMemory(std::string_view reason);
 
     mutable std::mutex mutex_;
     int batchDepth_ = 0;
-    bool batchOpen_ = false;    // a transaction is open on the file for the current batch
+    bool batchOpen_ = false;    // the backend holds the current batch open
     bool batchFailed_ = false;  // a write of the current batch did not reach the file
     std::function<void(std::string_view)> writeHook_;
-    std::map<std::string, StoreValue, std::less<>> values_;
-    std::unique_ptr<Database> db_;
+    StoreValues values_;
+    std::unique_ptr<StoreBackend> backend_;
     std::string path_;
 };
 

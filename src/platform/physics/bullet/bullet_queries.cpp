@@ -1,10 +1,10 @@
-// Sphere overlaps and ray casts of PhysicsWorld, and the Physics shorthands.
+// Sphere overlaps and ray casts of the Bullet backend.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/physics/bullet_world.h"
+#include "platform/physics/bullet/bullet_world.h"
 #include "platform/physics/physics_world.h"
 
 namespace bb {
@@ -107,7 +107,7 @@ constexpr std::size_t kShortLayer = 32;
 
 // The nearest collider along a ray; equal distances go to the collider created first.
 struct RayCallback : btCollisionWorld::RayResultCallback {
-    RayCallback(const PhysicsWorld::Impl& impl, const Vector3& origin, LayerMask mask,
+    RayCallback(const BulletPhysics& impl, const Vector3& origin, LayerMask mask,
                 bool includeTriggers)
         : impl(impl), origin(origin), mask(mask), includeTriggers(includeTriggers) {}
 
@@ -143,7 +143,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
 
-    const PhysicsWorld::Impl& impl;
+    const BulletPhysics& impl;
     Vector3 origin;
     LayerMask mask;
     bool includeTriggers;
@@ -160,9 +160,8 @@ constexpr float kLongestRay = 1e5f;
 namespace {
 
 // The colliders that touch the sphere, in creation order (only the first found with firstOnly).
-std::vector<ColliderEntry*> SphereHits(PhysicsWorld::Impl& impl, const Vector3& center,
-                                       float radius, LayerMask mask, bool includeTriggers,
-                                       bool firstOnly) {
+std::vector<ColliderEntry*> SphereHits(BulletPhysics& impl, const Vector3& center, float radius,
+                                       LayerMask mask, bool includeTriggers, bool firstOnly) {
     SphereProbe probe(center, std::max(radius, 1e-6f), mask, includeTriggers, firstOnly);
     std::size_t listed = 0;
     for (std::uint32_t bits = mask.bits; bits && listed <= kShortLayer; bits &= bits - 1)
@@ -189,41 +188,30 @@ std::vector<ColliderEntry*> SphereHits(PhysicsWorld::Impl& impl, const Vector3& 
 
 }  // namespace
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
-                                                   LayerMask mask, bool includeTriggers) {
-    std::vector<Collider*> out;
-    if (!(radius >= 0.f) || mask.bits == 0)
-        return out;
-    AdoptWaiting();
-    impl_->Flush();
+std::vector<Collider*> BulletPhysics::OverlapSphere(const Vector3& center, float radius,
+                                                    LayerMask mask, bool includeTriggers) {
+    Flush();
     std::vector<ColliderEntry*> hits =
-        SphereHits(*impl_, center, radius, mask, includeTriggers, false);
+        SphereHits(*this, center, radius, mask, includeTriggers, false);
+    std::vector<Collider*> out;
     out.reserve(hits.size());
     for (ColliderEntry* e : hits) out.push_back(e->collider);
     return out;
 }
 
-bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, LayerMask mask,
-                               bool includeTriggers) {
-    if (!(radius >= 0.f) || mask.bits == 0)
-        return false;
-    AdoptWaiting();
-    impl_->Flush();
-    return !SphereHits(*impl_, center, radius, mask, includeTriggers, true).empty();
+bool BulletPhysics::CheckSphere(const Vector3& center, float radius, LayerMask mask,
+                                bool includeTriggers) {
+    Flush();
+    return !SphereHits(*this, center, radius, mask, includeTriggers, true).empty();
 }
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                           float maxDistance, LayerMask mask, bool includeTriggers) {
-    float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(maxDistance > 0.f) || mask.bits == 0)
-        return false;
-    AdoptWaiting();
-    impl_->Flush();
-    Vector3 unit = direction / length;
+bool BulletPhysics::Raycast(const Vector3& origin, const Vector3& unit, float maxDistance,
+                            LayerMask mask, bool includeTriggers, RaycastHit& hit) {
+    Flush();
     float reach = std::min(maxDistance, kLongestRay);
     btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
-    RayCallback callback(*impl_, origin, mask, includeTriggers);
-    impl_->world.rayTest(from, to, callback);
+    RayCallback callback(*this, origin, mask, includeTriggers);
+    world.rayTest(from, to, callback);
     if (!callback.best)
         return false;
     hit.collider = callback.best->collider;
@@ -231,32 +219,6 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     hit.point = origin + unit * hit.distance;
     hit.normal = glm::normalize(FromBt(callback.normal));
     return true;
-}
-
-// ---- Physics ------------------------------------------------------------------------------
-
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, LayerMask mask,
-                                              bool includeTriggers) {
-    PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? w->OverlapSphere(center, radius, mask, includeTriggers) : std::vector<Collider*>{};
-}
-
-bool Physics::CheckSphere(const Vector3& center, float radius, LayerMask mask,
-                          bool includeTriggers) {
-    PhysicsWorld* w = PhysicsWorld::Current();
-    return w && w->CheckSphere(center, radius, mask, includeTriggers);
-}
-
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                      float maxDistance, LayerMask mask, bool includeTriggers) {
-    PhysicsWorld* w = PhysicsWorld::Current();
-    return w && w->Raycast(origin, direction, hit, maxDistance, mask, includeTriggers);
-}
-
-bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                      LayerMask mask, bool includeTriggers) {
-    RaycastHit hit;
-    return Raycast(origin, direction, hit, maxDistance, mask, includeTriggers);
 }
 
 }  // namespace bb

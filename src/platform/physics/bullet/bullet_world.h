@@ -1,4 +1,5 @@
-// The Bullet side of PhysicsWorld; private to the physics folder (no public header includes it).
+// BulletPhysics: the Bullet backend of PhysicsWorld; private to this folder (no header outside it
+// includes it).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_backend.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 
@@ -43,7 +45,7 @@ struct BodyEntry;
 
 // A collider in the world. Its serial is new each time it joins, so a pair that was left by
 // switching a collider off never matches the pairs of its next time in.
-struct ColliderEntry {
+struct ColliderEntry : PhysicsColliderSlot {
     Collider* collider = nullptr;
     Transform* transform = nullptr;
     GameObject* gameObject = nullptr;
@@ -51,7 +53,6 @@ struct ColliderEntry {
     std::uint64_t order = 0;  // creation id of the collider: the order of results and hooks
     int layer = 0;
     bool trigger = false;
-    bool dirty = true;          // shape, home or filter must be rebuilt before the next use
     BodyEntry* body = nullptr;  // the body it moves with
     int part = -1;              // its child index in the body's shape (solid colliders of a body)
     Vector3 scale{1.f};
@@ -63,26 +64,20 @@ struct ColliderEntry {
     static constexpr std::size_t kNoSlot = ~std::size_t{0};
 };
 
-struct BodyEntry {
+struct BodyEntry : PhysicsBodySlot {
     Rigidbody* rigidbody = nullptr;
     Transform* transform = nullptr;
     GameObject* gameObject = nullptr;
     std::uint64_t order = 0;
     std::uint64_t poseVersion = 0;
     int layer = 0;
-    bool dirty = true;        // the Bullet body must be rebuilt (shape, kind or mass changed)
-    bool partsMoved = false;  // a part moved relative to the body
+    bool partsMoved = false;                    // a part moved relative to the body
     std::unique_ptr<btCompoundShape> compound;  // null when the body is its one collider's shape
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderEntry*> parts;     // solid colliders; index = child index (null = gone)
     std::vector<ColliderEntry*> triggers;  // trigger colliders that follow the body
-    bool moveRequested = false;
-    bool rotateRequested = false;
-    bool slideRequested = false;  // the move asked for is swept even for a kinematic body
-    Vector3 moveTarget{0.f};
-    Quaternion rotateTarget{1.f, 0.f, 0.f, 0.f};
-    bool movedThisStep = false;  // a kinematic move to write back
-    Vector3 stepVelocity{0.f};   // linear velocity before the step
+    bool movedThisStep = false;            // a kinematic move to write back
+    Vector3 stepVelocity{0.f};             // linear velocity before the step
     std::size_t index = 0;
 };
 
@@ -140,14 +135,39 @@ struct ContactEvent {
     Vector3 velocityA, velocityB;
 };
 
-// Whether a point lies inside a collider's volume.
-bool GeometryContains(const ColliderGeometry& g, const Vector3& point);
-
 }  // namespace physics_detail
 
-struct PhysicsWorld::Impl {
-    Impl();
-    ~Impl();
+class BulletPhysics final : public PhysicsBackend {
+public:
+    BulletPhysics();
+    ~BulletPhysics() override;
+
+    // PhysicsBackend (bullet_physics.cpp and bullet_queries.cpp).
+    void Attach(PhysicsWorld& world) override { owner = &world; }
+    PhysicsColliderSlot* AddCollider(Collider& collider) override;
+    void RemoveCollider(PhysicsColliderSlot* slot) override;
+    void ColliderChanged(PhysicsColliderSlot* slot) override;
+    PhysicsBodySlot* AddBody(Rigidbody& body) override;
+    void RemoveBody(PhysicsBodySlot* slot) override;
+    void BodyChanged(PhysicsBodySlot* slot, bool rebuild) override;
+    std::vector<Collider*> Colliders() const override;
+    std::vector<Rigidbody*> Bodies() const override;
+    Vector3 Velocity(const PhysicsBodySlot* slot, const Vector3& fallback) const override;
+    Vector3 AngularVelocity(const PhysicsBodySlot* slot, const Vector3& fallback) const override;
+    void SetVelocity(PhysicsBodySlot* slot, const Vector3& value) override;
+    void SetAngularVelocity(PhysicsBodySlot* slot, const Vector3& value) override;
+    void Step(float fixedDelta) override;
+    void SyncTransforms() override;
+    Vector3 Gravity() const override;
+    void SetGravity(const Vector3& value) override;
+    void SetLayerCollision(int a, int b, bool collide) override;
+    bool GetLayerCollision(int a, int b) const override;
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask,
+                                         bool includeTriggers) override;
+    bool CheckSphere(const Vector3& center, float radius, LayerMask mask,
+                     bool includeTriggers) override;
+    bool Raycast(const Vector3& origin, const Vector3& unitDirection, float maxDistance,
+                 LayerMask mask, bool includeTriggers, RaycastHit& hit) override;
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -178,10 +198,10 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::MoveContact> moveContacts;  // this step's stopped moves
 
     // Bookkeeping.
-    physics_detail::ColliderEntry* AddCollider(Collider& c);
-    void RemoveCollider(physics_detail::ColliderEntry* e);
-    physics_detail::BodyEntry* AddBody(Rigidbody& rb);
-    void RemoveBody(physics_detail::BodyEntry* b);
+    physics_detail::ColliderEntry* AddColliderEntry(Collider& c);
+    void RemoveColliderEntry(physics_detail::ColliderEntry* e);
+    physics_detail::BodyEntry* AddBodyEntry(Rigidbody& rb);
+    void RemoveBodyEntry(physics_detail::BodyEntry* b);
     void Detach(physics_detail::ColliderEntry* e);  // out of the Bullet world and off its body
     void JoinLayer(physics_detail::ColliderEntry* e);
     void LeaveLayer(physics_detail::ColliderEntry* e);
