@@ -40,12 +40,13 @@ function(bb_module name)
 endfunction()
 
 # bb_test(<name> <folder> [<folder>...] DEPS <targets...>): one GoogleTest program from every .cpp
-# in the folders (several small folders share one program: each program costs a link).
+# directly in the folders (several small folders share one program: each program costs a link;
+# a backend's cases sit in a subfolder of their own, named where the backend is built).
 function(bb_test name folder)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
   set(srcs)
   foreach(f ${folder} ${T_UNPARSED_ARGUMENTS})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${f}/*.cpp)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${f}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
   if(NOT srcs)

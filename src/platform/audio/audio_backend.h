@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,9 @@ private:
     VoiceId nextId_ = 1;
     float listenerVolume_ = 1.f;
 };
+
+// The sound device of this build (bb_audio_default: OpenAL when the build has it) on the default
+// output when one opens; else, after a log note saying why, the silent backend.
+std::unique_ptr<AudioBackend> MakeAudioBackend();
 
 }  // namespace bb

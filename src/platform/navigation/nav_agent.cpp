@@ -21,8 +21,8 @@ void NavAgent::OnDisable() {
     if (system_)
         system_->RemoveAgent(*this);
     system_ = nullptr;
-    hasDestination_ = false;
-    arrived_ = false;
+    state_.hasDestination = false;
+    state_.arrived = false;
 }
 
 bool NavAgent::SetDestination(const Vector3& target) {
@@ -32,8 +32,8 @@ bool NavAgent::SetDestination(const Vector3& target) {
 void NavAgent::ResetPath() {
     if (system_)
         system_->ResetPath(*this);
-    hasDestination_ = false;
-    arrived_ = false;
+    state_.hasDestination = false;
+    state_.arrived = false;
 }
 
 bool NavAgent::Warp(const Vector3& position) {
@@ -45,7 +45,7 @@ Vector3 NavAgent::velocity() const {
 }
 
 Vector3 NavAgent::nextPosition() const {
-    if (system_ && crowdIndex_ >= 0)
+    if (system_ && state_.crowdIndex >= 0)
         return system_->Position(*this) + Vector3(0.f, baseOffset, 0.f);
     return transform()->position();
 }

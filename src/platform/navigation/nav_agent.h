@@ -9,7 +9,21 @@
 
 namespace bb {
 
+class NavigationBackend;
 class NavigationSystem;
+
+// What the navigation backend keeps on an agent between frames.
+struct NavAgentState {
+    int slot = -1;                // index in the backend's agent list
+    int crowdIndex = -1;          // the backend's index of the placed agent, −1 while not placed
+    Vector3 requested{0.f};       // the target as given
+    Vector3 destination{0.f};     // the target as placed on the surface
+    bool hasDestination = false;  // heading for destination (or will once placed)
+    bool arrived = false;
+    bool placeWarned = false;
+    Vector3 lastWritten{0.f};           // position last written to the transform
+    std::uint64_t lastPoseVersion = 0;  // transform pose version after that write
+};
 
 // How carefully an agent steers around the others (cost grows with quality). With None the
 // agents still never overlap; they only stop predicting each other's moves.
@@ -36,7 +50,7 @@ public:
     // the agent already stands) stops the agent at once.
     bool SetDestination(const Vector3& target);
     // The point being headed for (on the surface once planned; as given while not yet placed).
-    Vector3 destination() const { return destination_; }
+    Vector3 destination() const { return state_.destination; }
     // Forgets the destination; the agent brakes to a stop.
     void ResetPath();
     // Moves the agent to the surface point nearest `position` at once, keeping its destination.
@@ -49,7 +63,7 @@ public:
     float remainingDistance() const;
     bool hasPath() const;
     bool pathPending() const;
-    bool isOnNavMesh() const { return crowdIndex_ >= 0; }
+    bool isOnNavMesh() const { return state_.crowdIndex >= 0; }
     // The simulated position (what the transform gets when updatePosition is set).
     Vector3 nextPosition() const;
 
@@ -58,16 +72,9 @@ public:
 
 private:
     friend class NavigationSystem;
+    friend class NavigationBackend;
     NavigationSystem* system_ = nullptr;
-    int slot_ = -1;                // index in the system's agent list
-    int crowdIndex_ = -1;          // index in the crowd, −1 while not placed
-    Vector3 requested_{0.f};       // the target as given
-    Vector3 destination_{0.f};     // the target as placed on the surface
-    bool hasDestination_ = false;  // heading for destination_ (or will once placed)
-    bool arrived_ = false;
-    bool placeWarned_ = false;
-    Vector3 lastWritten_{0.f};           // position last written to the transform
-    std::uint64_t lastPoseVersion_ = 0;  // transform pose version after that write
+    NavAgentState state_;
 };
 
 }  // namespace bb

@@ -4,7 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/navigation/navmesh_builder.h"
+#include "platform/navigation/nav_build_input.h"
 
 namespace bb {
 

@@ -1,123 +1,9 @@
 #include "platform/navigation/navigation_system.h"
 
-#include <DetourCrowd.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
-#include <fmt/core.h>
-
-#include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/navigation/nav_agent.h"
-#include "platform/navigation/navigation_surface.h"
+#include "platform/navigation/navigation_backend.h"
 
 namespace bb {
-namespace {
-
-// How far around a point the surface is searched for placing agents and destinations.
-constexpr float kSearchExtents[3] = {2.f, 4.f, 2.f};
-// An agent this close to its destination has arrived even with a stopping distance of 0.
-constexpr float kArriveTolerance = 0.05f;
-// Below this speed an agent keeps its facing.
-constexpr float kTurnMinSpeed = 0.1f;
-// Facing within about a tenth of a degree of the way it walks counts as facing it.
-constexpr float kFacingCos = 0.999998f;
-// Pathfinding limits of the queries the system answers itself.
-constexpr int kQueryNodes = 4096;
-constexpr int kMaxPathPolys = 1024;
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-struct NavMeshDeleter {
-    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
-};
-struct QueryDeleter {
-    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
-};
-struct CrowdDeleter {
-    void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
-};
-
-Vector3 ToVec(const float* v) {
-    return {v[0], v[1], v[2]};
-}
-
-// The crowd parameters an agent's fields ask for.
-dtCrowdAgentParams ParamsOf(NavAgent& a) {
-    dtCrowdAgentParams p{};
-    p.radius = std::max(a.radius, 0.01f);
-    p.height = std::max(a.height, 0.01f);
-    p.maxAcceleration = std::max(a.acceleration, 0.f);
-    p.maxSpeed = a.isStopped ? 0.f : std::max(a.speed, 0.f);
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-    // Shortcuts by line of sight each frame pay off only where steering is careful anyway.
-    if (a.avoidance >= NavAvoidance::Medium)
-        p.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
-    p.separationWeight = 2.f;
-    // Neighbours are looked for over a range (in radii) that grows with the avoidance quality;
-    // without avoidance only those about to touch matter. The range drives the cost of a crowd.
-    float range = 12.f;
-    switch (a.avoidance) {
-        case NavAvoidance::None:
-            range = std::max(2.5f, 1.f + 0.5f / p.radius);
-            break;
-        case NavAvoidance::Low:
-            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-            p.obstacleAvoidanceType = 0;
-            range = 6.f;
-            break;
-        case NavAvoidance::Medium:
-            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-            p.obstacleAvoidanceType = 1;
-            break;
-        case NavAvoidance::Good:
-            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-            p.obstacleAvoidanceType = 2;
-            break;
-        case NavAvoidance::High:
-            p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-            p.obstacleAvoidanceType = 3;
-            break;
-    }
-    p.collisionQueryRange = p.radius * range;
-    p.pathOptimizationRange = p.radius * 30.f;
-    p.userData = &a;
-    return p;
-}
-
-bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
-    return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
-           a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags &&
-           a.obstacleAvoidanceType == b.obstacleAvoidanceType &&
-           a.collisionQueryRange == b.collisionQueryRange;
-}
-
-// Four sampling grids for the avoidance qualities Low to High.
-void ConfigureAvoidance(dtCrowd& crowd) {
-    struct Quality {
-        unsigned char divs, rings, depth;
-    };
-    constexpr Quality kQualities[4] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
-    for (int i = 0; i < 4; ++i) {
-        p.velBias = 0.5f;
-        p.adaptiveDivs = kQualities[i].divs;
-        p.adaptiveRings = kQualities[i].rings;
-        p.adaptiveDepth = kQualities[i].depth;
-        crowd.setObstacleAvoidanceParams(i, &p);
-    }
-}
-
-bool IsPending(unsigned char state) {
-    return state == DT_CROWDAGENT_TARGET_REQUESTING ||
-           state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
-}
-
-}  // namespace
 
 float NavPath::Length() const {
     float total = 0.f;
@@ -125,467 +11,92 @@ float NavPath::Length() const {
     return total;
 }
 
-struct NavigationSystem::Impl {
-    int maxAgents = 0;
-    std::unique_ptr<dtNavMesh, NavMeshDeleter> navMesh;
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
-    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
-    dtQueryFilter filter;
-    std::vector<NavAgent*> agents;
-    const NavigationSurface* owner = nullptr;
-    NavBuildStats stats;
-    int placed = 0;
-    bool capacityWarned = false;
-    mutable std::vector<float> straight;  // scratch for path lengths
-    // Scratch of CalculatePath, kept between calls (creatures plan paths every frame).
-    mutable std::vector<dtPolyRef> pathPolys;
-    mutable std::vector<float> pathCorners;
-
-    void Drop() {
-        for (NavAgent* a : agents) a->crowdIndex_ = -1;
-        placed = 0;
-        crowd.reset();
-        query.reset();
-        navMesh.reset();
-        owner = nullptr;
-    }
-
-    // The surface point nearest `p`, or 0.
-    dtPolyRef Nearest(const Vector3& p, float* out) const {
-        dtPolyRef ref = 0;
-        if (!query)
-            return 0;
-        query->findNearestPoly(&p.x, kSearchExtents, &filter, &ref, out);
-        return ref;
-    }
-
-    void Unplace(NavAgent& a) {
-        if (a.crowdIndex_ < 0)
-            return;
-        crowd->removeAgent(a.crowdIndex_);
-        a.crowdIndex_ = -1;
-        --placed;
-    }
-
-    void WriteTransform(NavAgent& a, float dt) {
-        Transform* t = a.transform();
-        const dtCrowdAgent* ca = crowd->getAgent(a.crowdIndex_);
-        if (a.updatePosition) {
-            Vector3 p = ToVec(ca->npos) + Vector3(0.f, a.baseOffset, 0.f);
-            t->SetPosition(p);
-            a.lastWritten_ = p;
-        }
-        if (a.updateRotation && dt > 0.f) {
-            Vector3 flat{ca->vel[0], 0.f, ca->vel[2]};
-            const float speed2 = glm::dot(flat, flat);
-            // Most frames an agent already faces its way; those need no turn.
-            if (speed2 > kTurnMinSpeed * kTurnMinSpeed &&
-                glm::dot(flat, t->forward()) < kFacingCos * std::sqrt(speed2)) {
-                Quaternion want = LookRotation(flat, vec3::up);
-                t->SetRotation(RotateTowards(t->rotation(), want, a.angularSpeed * dt));
-            }
-        }
-        if (!a.updatePosition)
-            a.lastWritten_ = t->position();
-        a.lastPoseVersion_ = t->poseVersion();
-    }
-
-    // Stops at once where the agent stands; the destination is kept.
-    void Arrive(NavAgent& a) {
-        crowd->resetMoveTarget(a.crowdIndex_);
-        dtCrowdAgent* ca = crowd->getEditableAgent(a.crowdIndex_);
-        for (int i = 0; i < 3; ++i) ca->vel[i] = ca->nvel[i] = ca->dvel[i] = 0.f;
-        a.arrived_ = true;
-    }
-
-    // Plans towards `target` for a placed agent.
-    bool Request(NavAgent& a, const Vector3& target) {
-        float nearest[3];
-        dtPolyRef ref = Nearest(target, nearest);
-        if (!ref)
-            return false;
-        a.requested_ = target;
-        a.destination_ = ToVec(nearest);
-        a.hasDestination_ = true;
-        const dtCrowdAgent* ca = crowd->getAgent(a.crowdIndex_);
-        if (Distance(ToVec(ca->npos), a.destination_) <=
-            std::max(a.stoppingDistance, kArriveTolerance)) {
-            Arrive(a);
-            return true;
-        }
-        a.arrived_ = false;
-        // A target that stays on the polygon already headed for only moves the path's end
-        // (targets renewed every frame, such as a chased character, cost no new search).
-        dtCrowdAgent* ea = crowd->getEditableAgent(a.crowdIndex_);
-        if (ea->targetState == DT_CROWDAGENT_TARGET_VALID && !ea->partial && ea->targetRef == ref &&
-            ea->corridor.getLastPoly() == ref &&
-            ea->corridor.moveTargetPosition(nearest, query.get(), &filter)) {
-            std::copy(ea->corridor.getTarget(), ea->corridor.getTarget() + 3, ea->targetPos);
-            a.destination_ = ToVec(ea->targetPos);
-            return true;
-        }
-        crowd->requestMoveTarget(a.crowdIndex_, ref, nearest);
-        return true;
-    }
-
-    // Puts the agent on the surface at the point nearest `where` (taking it off first if it is
-    // on), resumes its destination and writes its transform. False if no surface point is near.
-    bool PlaceAt(NavAgent& a, const Vector3& where) {
-        if (!crowd)
-            return false;
-        float nearest[3];
-        if (!Nearest(where, nearest))
-            return false;
-        Unplace(a);
-        dtCrowdAgentParams params = ParamsOf(a);
-        int index = crowd->addAgent(nearest, &params);
-        if (index < 0) {
-            if (!capacityWarned)
-                Log::Warning(fmt::format(
-                    "Navigation: the crowd is full ({} agents); '{}' is left off the surface",
-                    maxAgents, a.gameObject()->name()));
-            capacityWarned = true;
-            return false;
-        }
-        a.crowdIndex_ = index;
-        ++placed;
-        if (a.hasDestination_ && !a.arrived_ && !Request(a, a.requested_))
-            a.hasDestination_ = false;
-        WriteTransform(a, 0.f);
-        return true;
-    }
-
-    // Places an agent from its transform; warns once when that is off the surface, and tries
-    // again when the transform moves.
-    void PlaceFromTransform(NavAgent& a) {
-        Transform* t = a.transform();
-        if (PlaceAt(a, t->position() - Vector3(0.f, a.baseOffset, 0.f))) {
-            a.placeWarned_ = false;
-            return;
-        }
-        a.lastPoseVersion_ = t->poseVersion();
-        if (!a.placeWarned_ && crowd && placed < maxAgents)
-            Log::Warning("NavAgent on '" + a.gameObject()->name() +
-                         "' is not near the navigation surface; it waits until it is moved there");
-        a.placeWarned_ = true;
-    }
-
-    float PathLength(const dtCrowdAgent& ca) const {
-        const dtPathCorridor& c = ca.corridor;
-        if (c.getPathCount() == 0)
-            return 0.f;
-        straight.resize(static_cast<size_t>(c.getPathCount() + 2) * 3);
-        int n = 0;
-        const int cap = static_cast<int>(straight.size() / 3);
-        query->findStraightPath(ca.npos, c.getTarget(), c.getPath(), c.getPathCount(),
-                                straight.data(), nullptr, nullptr, &n, cap);
-        float total = 0.f;
-        for (int i = 1; i < n; ++i)
-            total += Distance(ToVec(&straight[(i - 1) * 3]), ToVec(&straight[i * 3]));
-        return total;
-    }
-};
-
-NavigationSystem::NavigationSystem(int maxAgents) : impl_(std::make_unique<Impl>()) {
-    impl_->maxAgents = std::max(maxAgents, 1);
-    impl_->filter.setIncludeFlags(0xffff);
-    impl_->filter.setExcludeFlags(0);
-}
+NavigationSystem::NavigationSystem(std::unique_ptr<NavigationBackend> backend)
+    : backend_(std::move(backend)) {}
 
 NavigationSystem::~NavigationSystem() {
-    for (NavAgent* a : impl_->agents) {
+    for (NavAgent* a : backend_->Agents()) {
         a->system_ = nullptr;
-        a->slot_ = -1;
-        a->crowdIndex_ = -1;
+        a->state_.slot = -1;
+        a->state_.crowdIndex = -1;
     }
 }
 
 bool NavigationSystem::hasNavMesh() const {
-    return impl_->navMesh != nullptr;
+    return backend_->HasNavMesh();
 }
 const NavBuildStats& NavigationSystem::lastBuild() const {
-    return impl_->stats;
+    return backend_->LastBuild();
 }
 int NavigationSystem::agentCount() const {
-    return static_cast<int>(impl_->agents.size());
+    return static_cast<int>(backend_->Agents().size());
 }
 int NavigationSystem::placedAgentCount() const {
-    return impl_->placed;
+    return backend_->PlacedAgentCount();
 }
 int NavigationSystem::maxAgents() const {
-    return impl_->maxAgents;
+    return backend_->MaxAgents();
 }
-
-// ---- The surface ------------------------------------------------------------------------------
 
 bool NavigationSystem::BuildNavMesh(const NavBuildInput& input, const NavBuildSettings& settings,
                                     const NavigationSurface* owner) {
-    NavBuildResult built = BuildNavMeshData(input, settings);
-    if (!built.ok) {
-        Log::Error("Navigation surface not built: " + built.error);
+    if (!backend_->BuildNavMesh(input, settings))
         return false;
-    }
-    std::unique_ptr<dtNavMesh, NavMeshDeleter> navMesh(dtAllocNavMesh());
-    if (!navMesh ||
-        dtStatusFailed(navMesh->init(built.data.data(), built.data.size(), DT_TILE_FREE_DATA))) {
-        Log::Error("Navigation surface not built: its data could not be loaded");
-        return false;
-    }
-    built.data.Release();  // the surface frees it from now on
-    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(navMesh.get(), kQueryNodes))) {
-        Log::Error("Navigation surface not built: out of memory for queries");
-        return false;
-    }
-    float maxRadius = std::max(settings.agentRadius, 0.5f);
-    for (NavAgent* a : impl_->agents) maxRadius = std::max(maxRadius, a->radius);
-    std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-    if (!crowd || !crowd->init(impl_->maxAgents, maxRadius, navMesh.get())) {
-        Log::Error("Navigation surface not built: out of memory for the crowd");
-        return false;
-    }
-    ConfigureAvoidance(*crowd);
-
-    // Where every agent stands now, to put it on the new surface there.
-    std::vector<Vector3> where;
-    where.reserve(impl_->agents.size());
-    for (NavAgent* a : impl_->agents) {
-        if (a->crowdIndex_ >= 0)
-            where.push_back(ToVec(impl_->crowd->getAgent(a->crowdIndex_)->npos));
-        else
-            where.push_back(a->transform()->position() - Vector3(0.f, a->baseOffset, 0.f));
-    }
-    impl_->Drop();
-    impl_->navMesh = std::move(navMesh);
-    impl_->query = std::move(query);
-    impl_->crowd = std::move(crowd);
-    impl_->owner = owner;
-    impl_->stats = built.stats;
-    impl_->capacityWarned = false;
-    for (size_t i = 0; i < impl_->agents.size(); ++i) {
-        NavAgent& a = *impl_->agents[i];
-        a.placeWarned_ = false;
-        if (!impl_->PlaceAt(a, where[i]))
-            impl_->PlaceFromTransform(a);
-    }
-    Log::Debug(fmt::format("Navigation surface built: {} polygons in {:.1f} ms",
-                           built.stats.polygons, built.stats.milliseconds));
+    owner_ = owner;
     return true;
 }
 
 void NavigationSystem::ClearNavMesh() {
-    impl_->Drop();
+    backend_->ClearNavMesh();
+    owner_ = nullptr;
 }
 
 void NavigationSystem::ReleaseNavMesh(const NavigationSurface* owner) {
-    if (owner && impl_->owner == owner)
-        impl_->Drop();
+    if (owner && owner_ == owner)
+        ClearNavMesh();
 }
-
-// ---- The frame --------------------------------------------------------------------------------
 
 void NavigationSystem::Frame(float deltaTime) {
-    Impl& m = *impl_;
-    if (!m.crowd)
-        return;
-
-    // Take in what code changed since the last frame: moved transforms, new settings.
-    for (NavAgent* a : m.agents) {
-        Transform* t = a->transform();
-        const bool moved = t->poseVersion() != a->lastPoseVersion_;
-        if (a->crowdIndex_ < 0) {
-            if (moved)
-                m.PlaceFromTransform(*a);
-            continue;
-        }
-        if (moved && a->updatePosition) {
-            Vector3 p = t->position();
-            Vector3 d = p - a->lastWritten_;
-            if (glm::dot(d, d) > 1e-8f) {
-                // Moved by someone else: a teleport. Off the surface, the agent waits there.
-                if (!m.PlaceAt(*a, p - Vector3(0.f, a->baseOffset, 0.f))) {
-                    m.Unplace(*a);
-                    m.PlaceFromTransform(*a);
-                }
-                continue;
-            }
-            a->lastPoseVersion_ = t->poseVersion();
-        }
-        dtCrowdAgentParams want = ParamsOf(*a);
-        if (!SameParams(want, m.crowd->getAgent(a->crowdIndex_)->params))
-            m.crowd->updateAgentParameters(a->crowdIndex_, &want);
-    }
-
-    // Step the crowd (nothing moves while game time stands still). An empty crowd is not
-    // stepped: its step walks every slot of its capacity.
-    if (deltaTime <= 0.f || m.placed == 0)
-        return;
-    m.crowd->update(deltaTime, nullptr);
-
-    // Arrivals, then transforms.
-    for (NavAgent* a : m.agents) {
-        if (a->crowdIndex_ < 0)
-            continue;
-        const dtCrowdAgent* ca = m.crowd->getAgent(a->crowdIndex_);
-        if (ca->targetState == DT_CROWDAGENT_TARGET_VALID && !a->arrived_) {
-            const float stop = std::max(a->stoppingDistance, kArriveTolerance);
-            if (ca->ncorners == 0) {
-                m.Arrive(*a);
-            } else if (ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END) {
-                float left = Distance(ToVec(ca->npos), ToVec(ca->cornerVerts));
-                for (int i = 1; i < ca->ncorners && left <= stop; ++i)
-                    left += Distance(ToVec(&ca->cornerVerts[(i - 1) * 3]),
-                                     ToVec(&ca->cornerVerts[i * 3]));
-                if (left <= stop)
-                    m.Arrive(*a);
-            }
-        }
-        m.WriteTransform(*a, deltaTime);
-    }
+    backend_->Frame(deltaTime);
 }
-
-// ---- Agents -----------------------------------------------------------------------------------
 
 void NavigationSystem::AddAgent(NavAgent& agent) {
-    if (agent.slot_ >= 0)
-        return;
-    agent.slot_ = static_cast<int>(impl_->agents.size());
-    impl_->agents.push_back(&agent);
-    agent.crowdIndex_ = -1;
-    agent.placeWarned_ = false;
-    agent.lastPoseVersion_ = 0;
-    if (impl_->crowd)
-        impl_->PlaceFromTransform(agent);
+    backend_->AddAgent(agent);
 }
-
 void NavigationSystem::RemoveAgent(NavAgent& agent) {
-    if (agent.slot_ < 0)
-        return;
-    impl_->Unplace(agent);
-    auto& list = impl_->agents;
-    const size_t slot = static_cast<size_t>(agent.slot_);
-    list[slot] = list.back();
-    list[slot]->slot_ = static_cast<int>(slot);
-    list.pop_back();
-    agent.slot_ = -1;
+    backend_->RemoveAgent(agent);
 }
-
 bool NavigationSystem::SetDestination(NavAgent& agent, const Vector3& target) {
-    if (agent.crowdIndex_ < 0) {
-        agent.requested_ = target;
-        agent.destination_ = target;
-        agent.hasDestination_ = true;
-        agent.arrived_ = false;
-        return false;
-    }
-    return impl_->Request(agent, target);
+    return backend_->SetDestination(agent, target);
 }
-
 void NavigationSystem::ResetPath(NavAgent& agent) {
-    if (agent.crowdIndex_ >= 0)
-        impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+    backend_->ResetPath(agent);
 }
-
 bool NavigationSystem::Warp(NavAgent& agent, const Vector3& position) {
-    return impl_->PlaceAt(agent, position - Vector3(0.f, agent.baseOffset, 0.f));
+    return backend_->Warp(agent, position);
 }
-
 Vector3 NavigationSystem::Velocity(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0)
-        return vec3::zero;
-    return ToVec(impl_->crowd->getAgent(agent.crowdIndex_)->vel);
+    return backend_->Velocity(agent);
 }
-
 Vector3 NavigationSystem::Position(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0)
-        return agent.transform()->position();
-    return ToVec(impl_->crowd->getAgent(agent.crowdIndex_)->npos);
+    return backend_->Position(agent);
 }
-
 float NavigationSystem::RemainingDistance(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0)
-        return agent.hasDestination_ ? kInfinity : 0.f;
-    const dtCrowdAgent* ca = impl_->crowd->getAgent(agent.crowdIndex_);
-    if (agent.arrived_)
-        return Distance(ToVec(ca->npos), agent.destination_);
-    switch (ca->targetState) {
-        case DT_CROWDAGENT_TARGET_NONE:
-            return 0.f;
-        case DT_CROWDAGENT_TARGET_VALID:
-            break;
-        default:
-            return kInfinity;
-    }
-    if (ca->ncorners == 0)
-        return 0.f;
-    if (!(ca->cornerFlags[ca->ncorners - 1] & DT_STRAIGHTPATH_END))
-        return impl_->PathLength(*ca);
-    float total = Distance(ToVec(ca->npos), ToVec(ca->cornerVerts));
-    for (int i = 1; i < ca->ncorners; ++i)
-        total += Distance(ToVec(&ca->cornerVerts[(i - 1) * 3]), ToVec(&ca->cornerVerts[i * 3]));
-    return total;
+    return backend_->RemainingDistance(agent);
 }
-
 bool NavigationSystem::HasPath(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0)
-        return false;
-    unsigned char s = impl_->crowd->getAgent(agent.crowdIndex_)->targetState;
-    return s == DT_CROWDAGENT_TARGET_VALID || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+    return backend_->HasPath(agent);
 }
-
 bool NavigationSystem::PathPending(const NavAgent& agent) const {
-    if (agent.crowdIndex_ < 0)
-        return false;
-    return IsPending(impl_->crowd->getAgent(agent.crowdIndex_)->targetState);
+    return backend_->PathPending(agent);
 }
-
-// ---- Queries ----------------------------------------------------------------------------------
 
 bool NavigationSystem::SamplePosition(const Vector3& point, float maxDistance, Vector3& hit) const {
-    if (!impl_->query || !(maxDistance >= 0.f))
-        return false;
-    const float ext[3] = {maxDistance, maxDistance, maxDistance};
-    dtPolyRef ref = 0;
-    float nearest[3];
-    impl_->query->findNearestPoly(&point.x, ext, &impl_->filter, &ref, nearest);
-    if (!ref || Distance(point, ToVec(nearest)) > maxDistance)
-        return false;
-    hit = ToVec(nearest);
-    return true;
+    return backend_->SamplePosition(point, maxDistance, hit);
 }
 
 NavPath NavigationSystem::CalculatePath(const Vector3& from, const Vector3& to) const {
-    NavPath path;
-    const Impl& m = *impl_;
-    if (!m.query)
-        return path;
-    float start[3], end[3];
-    dtPolyRef startRef = m.Nearest(from, start);
-    dtPolyRef endRef = m.Nearest(to, end);
-    if (!startRef || !endRef)
-        return path;
-    std::vector<dtPolyRef>& polys = m.pathPolys;
-    polys.resize(kMaxPathPolys);
-    int count = 0;
-    if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, polys.data(),
-                                         &count, kMaxPathPolys)) ||
-        count == 0)
-        return path;
-    path.status = polys[count - 1] == endRef ? NavPathStatus::Complete : NavPathStatus::Partial;
-    if (path.status == NavPathStatus::Partial) {
-        float closest[3];
-        m.query->closestPointOnPoly(polys[count - 1], end, closest, nullptr);
-        std::copy(closest, closest + 3, end);
-    }
-    std::vector<float>& corners = m.pathCorners;
-    corners.resize(static_cast<size_t>(count + 2) * 3);
-    int n = 0;
-    m.query->findStraightPath(start, end, polys.data(), count, corners.data(), nullptr, nullptr, &n,
-                              count + 2);
-    path.corners.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) path.corners.push_back(ToVec(&corners[i * 3]));
-    return path;
+    return backend_->CalculatePath(from, to);
 }
 
 }  // namespace bb

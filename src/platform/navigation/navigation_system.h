@@ -1,5 +1,7 @@
 // NavigationSystem: owns the navigation surface and the crowd of agents walking it; each frame it
-// steps the crowd with scaled time and writes the agents' transforms. Also answers queries.
+// steps the crowd with scaled time and writes the agents' transforms. Also answers queries. The
+// work is done by a NavigationBackend (navigation_backend.h): the build links one (Recast/Detour,
+// bb_navigation_recast) and a system made without one gets that.
 #pragma once
 
 #include <memory>
@@ -7,11 +9,12 @@
 
 #include "platform/core/math.h"
 #include "platform/core/runtime.h"
-#include "platform/navigation/navmesh_builder.h"
+#include "platform/navigation/nav_build_input.h"
 
 namespace bb {
 
 class NavAgent;
+class NavigationBackend;
 class NavigationSurface;
 
 enum class NavPathStatus {
@@ -28,8 +31,10 @@ struct NavPath {
 
 class NavigationSystem final : public System {
 public:
-    // Room for this many agents on the surface at once.
+    // Room for this many agents on the surface at once, on this build's default backend
+    // (bb_navigation_default).
     explicit NavigationSystem(int maxAgents = 4096);
+    explicit NavigationSystem(std::unique_ptr<NavigationBackend> backend);
     ~NavigationSystem() override;
     NavigationSystem(const NavigationSystem&) = delete;
     NavigationSystem& operator=(const NavigationSystem&) = delete;
@@ -58,7 +63,6 @@ public:
 
 private:
     friend class NavAgent;
-    struct Impl;
     void AddAgent(NavAgent& agent);
     void RemoveAgent(NavAgent& agent);
     bool SetDestination(NavAgent& agent, const Vector3& target);
@@ -70,7 +74,8 @@ private:
     bool HasPath(const NavAgent& agent) const;
     bool PathPending(const NavAgent& agent) const;
 
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<NavigationBackend> backend_;
+    const NavigationSurface* owner_ = nullptr;  // the surface component the surface came from
 };
 
 }  // namespace bb

@@ -1,10 +1,4 @@
-#include "platform/audio/openal_backend.h"
-
-#include <fmt/format.h>
-
-#include "platform/core/log.h"
-
-#ifndef BB_NO_OPENAL
+#include "platform/audio/openal/openal_backend.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,7 +15,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fmt/format.h>
+
 #include "platform/audio/audio_clip.h"
+#include "platform/core/log.h"
 
 namespace bb {
 
@@ -419,60 +416,6 @@ int OpenAlBackend::SoundingVoices() const {
 
 int OpenAlBackend::UploadedClips() const {
     return static_cast<int>(impl_->uploads.size());
-}
-
-}  // namespace bb
-
-#else  // built without OpenAL: no device ever opens
-
-namespace bb {
-
-struct OpenAlBackend::Impl {
-    std::string name;
-};
-
-OpenAlBackend::OpenAlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-OpenAlBackend::~OpenAlBackend() = default;
-
-Result<std::unique_ptr<OpenAlBackend>> OpenAlBackend::Open() {
-    return Fail("this build has no OpenAL");
-}
-Result<std::unique_ptr<OpenAlBackend>> OpenAlBackend::OpenLoopback(int) {
-    return Fail("this build has no OpenAL");
-}
-VoiceId OpenAlBackend::StartVoice(const VoiceSettings&) {
-    return 0;
-}
-void OpenAlBackend::UpdateVoice(VoiceId, float, float, bool) {}
-void OpenAlBackend::StopVoice(VoiceId) {}
-void OpenAlBackend::SetListenerVolume(float) {}
-std::vector<float> OpenAlBackend::Render(int) {
-    return {};
-}
-const std::string& OpenAlBackend::deviceName() const {
-    return impl_->name;
-}
-int OpenAlBackend::SoundingVoices() const {
-    return 0;
-}
-int OpenAlBackend::UploadedClips() const {
-    return 0;
-}
-
-}  // namespace bb
-
-#endif
-
-namespace bb {
-
-std::unique_ptr<AudioBackend> MakeAudioBackend() {
-    Result<std::unique_ptr<OpenAlBackend>> device = OpenAlBackend::Open();
-    if (device) {
-        Log::Info(fmt::format("Audio: playing on '{}'", device.value()->deviceName()));
-        return std::move(device).value();
-    }
-    Log::Info(fmt::format("Audio: {}; sounds stay silent", device.error()));
-    return std::make_unique<SilentAudioBackend>();
 }
 
 }  // namespace bb

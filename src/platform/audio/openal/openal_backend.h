@@ -1,4 +1,4 @@
-// OpenAlBackend: voices on a sound device through OpenAL; MakeAudioBackend picks the device.
+// OpenAlBackend: voices on a sound device through OpenAL.
 #pragma once
 
 #include <memory>
@@ -47,9 +47,5 @@ private:
     explicit OpenAlBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
-
-// The OpenAL backend on the default device when one opens; else, after a log note saying why,
-// the silent backend.
-std::unique_ptr<AudioBackend> MakeAudioBackend();
 
 }  // namespace bb

@@ -14,7 +14,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
-#include "platform/audio/openal_backend.h"
+#include "platform/audio/openal/openal_backend.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 

@@ -1,8 +1,7 @@
-// Navigation mesh building: walkable ground triangles minus obstacle footprints, baked into the
-// binary surface data the navigation system loads. Plain data in and out; no backend types.
+// The input of a navigation surface build: ground triangles, obstacle footprints, agent sizes.
+// Plain data; every navigation backend builds its surface from it.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -54,38 +53,5 @@ struct NavBuildStats {
     int polygons = 0;
     int vertices = 0;
 };
-
-// Baked surface data, owned until handed to the navigation system.
-class NavMeshBlob {
-public:
-    NavMeshBlob() = default;
-    NavMeshBlob(unsigned char* data, int size) : data_(data), size_(size) {}
-    ~NavMeshBlob();
-    NavMeshBlob(NavMeshBlob&& other) noexcept;
-    NavMeshBlob& operator=(NavMeshBlob&& other) noexcept;
-    NavMeshBlob(const NavMeshBlob&) = delete;
-    NavMeshBlob& operator=(const NavMeshBlob&) = delete;
-
-    unsigned char* data() const { return data_; }
-    int size() const { return size_; }
-    bool empty() const { return data_ == nullptr; }
-    // Gives up ownership (the loader frees the data from then on).
-    unsigned char* Release();
-
-private:
-    unsigned char* data_ = nullptr;
-    int size_ = 0;
-};
-
-struct NavBuildResult {
-    bool ok = false;
-    std::string error;  // why the build failed, when it did
-    NavMeshBlob data;
-    NavBuildStats stats;
-};
-
-// Builds a single-tile surface. Fails with a reason on bad settings, no ground, nothing walkable
-// left, or a field too large for one tile at this resolution.
-NavBuildResult BuildNavMeshData(const NavBuildInput& input, const NavBuildSettings& settings);
 
 }  // namespace bb
