@@ -7,7 +7,7 @@
 #include "level/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
-#include "platform/render/offscreen_context.h"
+#include "platform/render/egl/offscreen_context.h"
 #include "platform/render/render_system.h"
 
 namespace {

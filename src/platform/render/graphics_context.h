@@ -1,6 +1,10 @@
 // GraphicsContext: a place the renderer can draw to (a window, or an offscreen buffer).
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace bb {
 
 class GraphicsContext {
@@ -18,5 +22,10 @@ public:
     // Shows what was drawn (a window swaps its buffers; an offscreen buffer keeps it).
     virtual void Present() {}
 };
+
+// Makes a context that draws into a buffer of width × height with no window (captures, tests,
+// benchmarks); nullptr with the reason when none can be made here.
+using OffscreenContextFactory =
+    std::function<std::unique_ptr<GraphicsContext>(int width, int height, std::string* error)>;
 
 }  // namespace bb

@@ -3,7 +3,6 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics_context.h"
-#include "platform/render/offscreen_context.h"
 #include "platform/render/render_types.h"
 #include "platform/render/screen.h"
 #include "platform/render/ui_draw_list.h"
@@ -11,8 +10,10 @@
 
 namespace bb {
 
-RenderSystem::RenderSystem()
-    : overlay_(std::make_unique<UiDrawList>()), painter_(std::make_unique<UiPainter>()) {
+RenderSystem::RenderSystem(OffscreenContextFactory makeOffscreen)
+    : makeOffscreen_(std::move(makeOffscreen)),
+      overlay_(std::make_unique<UiDrawList>()),
+      painter_(std::make_unique<UiPainter>()) {
     RegisterRenderComponents();
 }
 
@@ -126,8 +127,9 @@ Bitmap RenderSystem::Capture(int width, int height, std::string* error) {
         backend = backend_.get();
     } else {
         if (!captureContext_) {
-            std::string why;
-            captureContext_ = OffscreenContext::Create(16, 16, &why);
+            std::string why = "capture: this renderer has no offscreen context";
+            if (makeOffscreen_)
+                captureContext_ = makeOffscreen_(16, 16, &why);
             if (!captureContext_) {
                 if (error)
                     *error = why;

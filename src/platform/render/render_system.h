@@ -9,19 +9,21 @@
 
 #include "platform/core/runtime.h"
 #include "platform/render/bitmap.h"
+#include "platform/render/graphics_context.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_frame.h"
 
 namespace bb {
 
-class GraphicsContext;
-class OffscreenContext;
 struct UiDrawList;
 class UiPainter;
 
 class RenderSystem final : public System {
 public:
+    // Captures without an attached context draw into a context from `makeOffscreen`, made on
+    // first use; the default is this build's offscreen context (bb_render_default).
     RenderSystem();
+    explicit RenderSystem(OffscreenContextFactory makeOffscreen);
     ~RenderSystem() override;
 
     // Draws to `context` every frame from now on (nullptr detaches). Makes it current and
@@ -71,7 +73,8 @@ private:
 
     GraphicsContext* context_ = nullptr;
     std::unique_ptr<RenderBackend> backend_;
-    std::unique_ptr<OffscreenContext> captureContext_;  // for captures without an attached context
+    OffscreenContextFactory makeOffscreen_;
+    std::unique_ptr<GraphicsContext> captureContext_;  // for captures without an attached context
     std::unique_ptr<RenderBackend> captureBackend_;
     RenderSettings settings_;
     RenderFrame frame_;

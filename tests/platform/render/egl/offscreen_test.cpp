@@ -9,8 +9,8 @@
 
 #include "platform/core/runtime.h"
 #include "platform/render/camera.h"
+#include "platform/render/egl/offscreen_context.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/offscreen_context.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_system.h"
 

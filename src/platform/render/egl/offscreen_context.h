@@ -35,4 +35,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// OffscreenContext::Create with Api::Any, as a factory.
+OffscreenContextFactory EglOffscreenContexts();
+
 }  // namespace bb

@@ -1,4 +1,4 @@
-#include "platform/render/offscreen_context.h"
+#include "platform/render/egl/offscreen_context.h"
 
 #include "platform/render/gl_framebuffer.h"
 
@@ -155,6 +155,12 @@ std::string OffscreenContext::description() const {
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
     };
     return text(GL_RENDERER) + ", " + text(GL_VERSION);
+}
+
+OffscreenContextFactory EglOffscreenContexts() {
+    return [](int width, int height, std::string* error) -> std::unique_ptr<GraphicsContext> {
+        return OffscreenContext::Create(width, height, error);
+    };
 }
 
 }  // namespace bb
