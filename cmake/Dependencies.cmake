@@ -1,5 +1,9 @@
 # Every third-party library the project uses, found once here. Backends stay behind their own
 # module; the game never links a third-party target directly except glm.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm REQUIRED)

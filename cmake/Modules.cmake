@@ -16,12 +16,20 @@ endfunction()
 # bb_module(<name> FOLDERS <folders...> SOURCES <files...> DEPS <public targets...>
 #           PRIVATE_DEPS <targets...>): a static library from every .cpp directly in the folders
 # (not in their subfolders: a backend lives in a subfolder and is a module of its own) and the
-# files named (paths under src/); an interface library while there are none.
+# files named (paths under src/); an interface library while there are none. A folder's native/
+# and web/ subfolders hold the desktop and browser builds' versions of the same functions
+# (threads, processes): each build takes the .cpp files of its own one with the folder's.
 function(bb_module name)
   cmake_parse_arguments(M "" "" "FOLDERS;SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(EMSCRIPTEN)
+    set(own web)
+  else()
+    set(own native)
+  endif()
   set(srcs "")
   foreach(folder ${M_FOLDERS})
-    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+         ${PROJECT_SOURCE_DIR}/src/${folder}/${own}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
   foreach(file ${M_SOURCES})

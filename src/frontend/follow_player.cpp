@@ -1,9 +1,9 @@
 #include "frontend/follow_player.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "level/game_manager.h"
+#include "platform/core/from_chars.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
@@ -108,7 +108,7 @@ void FollowPlayer::ReadInput(const std::string& s) {
     if (ok) {
         const char* first = s.data() + begin;
         const char* last = s.data() + end + 1;
-        auto [ptr, ec] = std::from_chars(first, last, value);
+        auto [ptr, ec] = bb::FromChars(first, last, value);
         ok = ec == std::errc() && ptr == last && std::isfinite(value);
     }
     if (!ok) {

@@ -1,19 +1,11 @@
 #include "platform/services/app_services.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
-
-extern char** environ;
 
 namespace bb {
 namespace {
@@ -68,34 +60,12 @@ bool AppServices::OpenUrl(std::string_view url) {
         std::lock_guard lock(A().mutex);
         launcher = A().launcher;
     }
-    return launcher ? launcher(link) : LaunchWithXdgOpen(link);
+    return launcher ? launcher(link) : LaunchWithSystem(link);
 }
 
 void AppServices::SetUrlLauncher(Launcher launcher) {
     std::lock_guard lock(A().mutex);
     A().launcher = std::move(launcher);
-}
-
-bool AppServices::LaunchWithXdgOpen(const std::string& url) {
-    std::vector<std::string> args{"xdg-open", url};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int err = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ);
-    if (err != 0) {
-        Log::Error("Open link: cannot start xdg-open (" + std::string(std::strerror(err)) + "); '" +
-                   url + "' not opened");
-        return false;
-    }
-    // The browser may run for long; reap the opener without holding the frame.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    Log::Info("Open link: " + url);
-    return true;
 }
 
 std::string AppServices::Platform() {

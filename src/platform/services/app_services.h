@@ -15,10 +15,12 @@ public:
     static bool OpenUrl(std::string_view url);
     // Whether a link is an http or https address that is safe to hand to a browser.
     static bool IsWebLink(std::string_view url);
-    // Who opens links: by default xdg-open, started through an argument vector (never a shell).
+    // Who opens links: by default the system's own opener (LaunchWithSystem).
     using Launcher = std::function<bool(const std::string& url)>;
-    static void SetUrlLauncher(Launcher launcher);  // empty: xdg-open again
-    static bool LaunchWithXdgOpen(const std::string& url);
+    static void SetUrlLauncher(Launcher launcher);  // empty: the system's opener again
+    // On a desktop xdg-open, started through an argument vector (never a shell); in the browser
+    // a new tab (native/link_opener.cpp, web/link_opener.cpp).
+    static bool LaunchWithSystem(const std::string& url);
 
     // The platform identifier ("Android", "iPhone", "Linux", "Web"); the build's own unless set.
     static std::string Platform();

@@ -36,7 +36,8 @@ public:
 
     const std::map<std::string, NotificationChannel>& channels() const { return channels_; }
 
-    // The desktop notification service: notify-send through an argument vector.
+    // The system's notification service: notify-send through an argument vector on a desktop, the
+    // page's notifications in the browser (native/ and web/desktop_notification.cpp).
     static bool DeliverToDesktop(const std::string& channel, const Notification& notification);
 
 private:

@@ -1,8 +1,6 @@
 #include "platform/services/wall_clock.h"
 
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace bb {
 namespace {
@@ -15,27 +13,6 @@ struct ClockState {
 ClockState& Clock() {
     static ClockState s;
     return s;
-}
-
-struct Workers {
-    std::mutex mutex;
-    std::vector<std::thread> threads;
-    ~Workers() { Join(); }
-    void Join() {
-        std::vector<std::thread> running;
-        {
-            std::lock_guard lock(mutex);
-            running.swap(threads);
-        }
-        for (std::thread& t : running)
-            if (t.joinable())
-                t.join();
-    }
-};
-
-Workers& W() {
-    static Workers w;
-    return w;
 }
 
 }  // namespace
@@ -53,16 +30,6 @@ void WallClock::Set(std::optional<WallTime> time) {
 void WallClock::Advance(std::chrono::seconds by) {
     std::lock_guard lock(Clock().mutex);
     Clock().fixed = (Clock().fixed ? *Clock().fixed : std::chrono::system_clock::now()) + by;
-}
-
-void Worker::Run(std::function<void()> fn) {
-    Workers& w = W();
-    std::lock_guard lock(w.mutex);
-    w.threads.emplace_back(std::move(fn));
-}
-
-void Worker::JoinAll() {
-    W().Join();
 }
 
 }  // namespace bb

@@ -1,5 +1,5 @@
 // WallClock: the date and time of day that services schedule by (tests set it by hand), and the
-// worker threads their asynchronous checks run on.
+// workers their asynchronous checks run on.
 #pragma once
 
 #include <chrono>
@@ -21,9 +21,11 @@ public:
 
 class Worker {
 public:
-    // Runs fn on a thread of its own.
+    // Runs fn apart from the caller: on a thread of its own (native/worker.cpp), or in a build
+    // without threads from the main thread's queue at its next drain (web/worker.cpp).
     static void Run(std::function<void()> fn);
-    // Waits for every thread started so far (tests; the process does this at exit).
+    // Waits for every thread started so far (tests; the process does this at exit). Without
+    // threads there is nothing to wait for.
     static void JoinAll();
 };
 

@@ -1,0 +1,55 @@
+// brambleby-node: the headless runner of the browser build, run by node. It plays a level (the
+// bot, a scripted timeline or nobody) from a content folder on the machine and reports the
+// result as the desktop game's --headless mode does.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "apps/brambleby/headless_run.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Brambleby headless, in the browser build's engine (run with node)"};
+    HeadlessOptions o;
+    int level = 0;
+    std::string content = "content", inputFile, report;
+    app.add_option("--level", level, "Level id to play (from 0)")->check(CLI::NonNegativeNumber);
+    app.add_flag("--autoplay", o.autoplay, "Let the bot play");
+    app.add_option("--input", inputFile, "Scripted input timeline (JSON)");
+    app.add_option("--seed", o.seed, "Random seed");
+    app.add_option("--max-seconds", o.maxSeconds, "Longest run in game seconds (default 300)");
+    app.add_option("--content", content, "The content folder (default: ./content)");
+    app.add_option("--data-dir", o.dataDir, "Folder for the store (default: a store in memory)");
+    app.add_option("--report", report, "Write the JSON report to FILE, or - for standard output");
+    CLI11_PARSE(app, argc, argv);
+
+    o.level = level;
+    o.contentDir = content;
+    o.inMemoryStore = o.dataDir.empty();
+    if (!inputFile.empty())
+        o.inputFile = inputFile;
+    HeadlessResult r = RunHeadless(o);
+    if (r.exitCode != 0) {
+        std::fprintf(stderr, "brambleby-node: %s\n", r.error.c_str());
+        return r.exitCode;
+    }
+    const std::string text = r.report.dump(2) + "\n";
+    if (report == "-") {
+        std::cout << text;
+    } else if (!report.empty()) {
+        std::ofstream out(report);
+        if (!out) {
+            std::fprintf(stderr, "brambleby-node: cannot write the report to %s\n", report.c_str());
+            return 1;
+        }
+        out << text;
+    } else {
+        std::printf("level %d: %s, %d stars, score %d, %d coins gained, %lld frames\n",
+                    r.report["level"].get<int>(), r.report["outcome"].get<std::string>().c_str(),
+                    r.report["stars"].get<int>(), r.report["score"].get<int>(),
+                    r.report["coinsGained"].get<int>(),
+                    static_cast<long long>(r.report["frames"].get<std::int64_t>()));
+    }
+    return 0;
+}
