@@ -1,13 +1,14 @@
-# The browser build's tests, run by node: the behaviour tables of the native suite for the core,
-# physics and navigation, compiled by emcc against the same Bullet and Recast/Detour sources, and
-# the bot playing every shipped level in the browser build's game (web-node).
+# The browser build's tests, run by node: the native suite's tables for the core, physics and
+# navigation, compiled by emcc against the same Bullet and Recast/Detour sources, and the bot
+# playing every shipped level (web-node). (The store's tables kill child processes, which node
+# programs cannot start.)
 # Node programs read the machine's files directly (NODERAWFS) and compile their module at once
 # (no fetch of the .wasm, which node's fetch cannot load from a path).
 set(bb_node_link_options -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
                          -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 bb_test(test_core platform/core DEPS bb_core)
-bb_test(test_physics platform/physics DEPS bb_physics)
-bb_test(test_navigation platform/navigation DEPS bb_navigation)
+bb_test(test_physics platform/physics DEPS bb_physics_default)
+bb_test(test_navigation platform/navigation DEPS bb_navigation bb_physics_default)
 bb_test(test_web_bot web-node DEPS brambleby_app)
 foreach(t test_core test_physics test_navigation test_web_bot)
   target_link_options(${t} PRIVATE ${bb_node_link_options})

@@ -11,14 +11,16 @@ namespace bb {
 namespace {
 
 // 1 shown, 0 not allowed, -1 no notifications in this browser (or no page, under node).
+// clang-format off
 EM_JS(int, bb_show_notification, (const char* title, const char* text), {
-    if (typeof Notification == = 'undefined')
+    if (typeof Notification === 'undefined')
         return -1;
-    if (Notification.permission != = 'granted')
+    if (Notification.permission !== 'granted')
         return 0;
-    new Notification(UTF8ToString(title), {body : UTF8ToString(text)});
+    new Notification(UTF8ToString(title), {body: UTF8ToString(text)});
     return 1;
 });
+// clang-format on
 
 }  // namespace
 

@@ -10,12 +10,14 @@ namespace bb {
 namespace {
 
 // The link reaches the page as a string argument, never as script text.
+// clang-format off
 EM_JS(int, bb_open_tab, (const char* url), {
-    if (typeof window == = 'undefined' || !window.open)
+    if (typeof window === 'undefined' || !window.open)
         return 0;
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
     return 1;
 });
+// clang-format on
 
 }  // namespace
 
