@@ -8,7 +8,7 @@ set(bb_node_link_options -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATI
                          -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 bb_test(test_core platform/core DEPS bb_core)
 bb_test(test_physics platform/physics DEPS bb_physics_default)
-bb_test(test_navigation platform/navigation DEPS bb_navigation bb_physics_default)
+bb_test(test_navigation platform/navigation DEPS bb_navigation_default bb_physics_default)
 bb_test(test_web_bot web-node DEPS brambleby_app)
 foreach(t test_core test_physics test_navigation test_web_bot)
   target_link_options(${t} PRIVATE ${bb_node_link_options})
