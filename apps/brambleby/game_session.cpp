@@ -13,7 +13,9 @@
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_system.h"
+#include "platform/navigation/navigation_backend.h"
 #include "platform/navigation/navigation_system.h"
+#include "platform/physics/physics_backend.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/model.h"
 #include "platform/services/analytics.h"
@@ -30,7 +32,8 @@
 #define BB_INSTALLED_CONTENT "../share/brambleby/content"
 #endif
 
-GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {}
+GameSession::GameSession(SessionOptions options, bb::PlatformBackends backends)
+    : options_(std::move(options)), backends_(std::move(backends)) {}
 
 GameSession::~GameSession() {
     // The runtime goes first: its scenes point into the systems, the content and the store.
@@ -74,8 +77,8 @@ bb::Result<> GameSession::Open() {
     if (options_.inMemoryStore)
         store_ = bb::KeyValueStore::OpenInMemory();
     else
-        store_ = bb::KeyValueStore::OpenFile(
-            options_.dataDir.empty() ? bb::DefaultStorePath() : bb::StorePathIn(options_.dataDir));
+        store_ = backends_.openStore(options_.dataDir.empty() ? bb::DefaultStorePath()
+                                                              : bb::StorePathIn(options_.dataDir));
     bb::Store::Use(store_.get());
     if (!options_.dataDir.empty())
         bb::Analytics::SetFolder(options_.dataDir);
@@ -87,11 +90,11 @@ bb::Result<> GameSession::Open() {
     runtime_ = std::make_unique<bb::Runtime>();
     inputSystem_ = std::make_unique<bb::InputSystem>();
     uiInput_ = std::make_unique<bb::UiInput>(*inputSystem_);
-    physics_ = std::make_unique<bb::PhysicsWorld>();
+    physics_ = std::make_unique<bb::PhysicsWorld>(backends_.makePhysics());
     // A level holds a hen, a few chicks and a fox: a small crowd keeps its per-frame walk short.
-    navigation_ = std::make_unique<bb::NavigationSystem>(128);
+    navigation_ = std::make_unique<bb::NavigationSystem>(backends_.makeNavigation(128));
     audio_ =
-        std::make_unique<bb::AudioSystem>(options_.soundDevice ? bb::MakeAudioBackend() : nullptr);
+        std::make_unique<bb::AudioSystem>(options_.soundDevice ? backends_.makeAudio() : nullptr);
     runtime_->AddSystem(inputSystem_.get());
     runtime_->AddSystem(uiInput_.get());
     runtime_->AddSystem(physics_.get());

@@ -1,4 +1,5 @@
-// GameSession: one run of the game — store, content, runtime and the engine systems it needs.
+// GameSession: one run of the game — store, content, runtime and the engine systems it needs, on
+// the backends it is handed (this build's by default).
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/backends/platform_backends.h"
 #include "platform/reflect/result.h"
 
 namespace bb {
@@ -31,7 +33,8 @@ struct SessionOptions {
 
 class GameSession {
 public:
-    explicit GameSession(SessionOptions options);
+    explicit GameSession(SessionOptions options,
+                         bb::PlatformBackends backends = bb::BuildBackends());
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -48,6 +51,7 @@ public:
     bb::KeyValueStore& store() { return *store_; }
     bb::InputFeed& input();
     const SessionOptions& options() const { return options_; }
+    const bb::PlatformBackends& backends() const { return backends_; }
 
     // Sets up the platform services (ads, remote configuration, sign-in, notifications, sharing)
     // from content/settings/services.json, with their local backends. Part of Open.
@@ -59,6 +63,7 @@ public:
 
 private:
     SessionOptions options_;
+    bb::PlatformBackends backends_;
     std::unique_ptr<bb::KeyValueStore> store_;
     std::unique_ptr<bb::AssetDatabase> assets_;
     std::unique_ptr<bb::Runtime> runtime_;

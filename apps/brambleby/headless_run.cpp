@@ -203,7 +203,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     }
 
     if (o.screenshot) {
-        bb::RenderSystem render;
+        bb::RenderSystem render(session.backends().makeOffscreenContext);
         std::string why;
         if (!render.CaptureToPng(o.screenshot->string(), o.width, o.height, &why))
             return {1, "no screenshot: " + why, {}};

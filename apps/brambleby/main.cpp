@@ -10,8 +10,8 @@
 
 #include "apps/brambleby/headless_run.h"
 #include "apps/brambleby/windowed_run.h"
+#include "platform/backends/platform_backends.h"
 #include "platform/core/log.h"
-#include "platform/window/window.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Brambleby: suck up the eggs, catch the chicks, mind the hen"};
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     // The bot plays in the window too, where a designer can watch it; a script, a picture or a
     // report asks for a headless run.
     const bool scripted = o.inputFile || o.screenshot || !report.empty() || o.record;
-    if (!headless && !scripted && bb::Window::DisplayAvailable(&why)) {
+    const bb::PlatformBackends backends = bb::BuildBackends();
+    if (!headless && !scripted && backends.displayAvailable && backends.displayAvailable(&why)) {
         WindowedOptions w;
         if (level >= 0)
             w.level = level;

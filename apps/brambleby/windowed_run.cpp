@@ -30,11 +30,15 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
         return 1;
     }
     DevMode::enabled = o.dev;
-    std::unique_ptr<bb::Window> window = bb::Window::Create(bb::WindowOptions{}, &error);
+    if (!session.backends().openWindow) {
+        error = "this build shows no window";
+        return 1;
+    }
+    std::unique_ptr<bb::Window> window = session.backends().openWindow(bb::WindowOptions{}, &error);
     if (!window)
         return 1;
     window->SetInputFeed(&session.input());
-    bb::RenderSystem render;
+    bb::RenderSystem render(session.backends().makeOffscreenContext);
     if (!render.Attach(window.get(), &error))
         return 1;
     bb::Runtime& rt = session.runtime();

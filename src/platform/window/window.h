@@ -1,5 +1,6 @@
-// Window: the desktop window the game is shown in (GLFW), its OpenGL context, and its input fed
-// to the input module (keys, the mouse as a touch, focus loss).
+// Window: what the game is shown in — a graphics context, the player's input and the pause signal —
+// and the loop that ticks the runtime once per shown frame. The GLFW desktop window is one
+// backend (platform/window/glfw).
 #pragma once
 
 #include <functional>
@@ -24,48 +25,30 @@ struct WindowOptions {
     bool visible = true;
 };
 
-class Window final : public GraphicsContext {
+// A window (or a page's canvas) the game is shown in: a graphics context with the player's input
+// and the signal to pause. Each windowing library's backend implements it.
+class Window : public GraphicsContext {
 public:
-    // Whether a window can be opened here (an X or Wayland display answers); false with the
-    // reason otherwise, so the app can run headless instead.
-    static bool DisplayAvailable(std::string* why = nullptr);
-    // Opens a window with an OpenGL 3.3 core context (OpenGL ES 3.0 as a fallback). nullptr
-    // with the reason when there is no display or no context.
-    static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error);
-    ~Window() override;
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
     // Where keys, the pointer and focus changes go (null: nowhere).
-    void SetInputFeed(InputFeed* feed);
-    // Called with true when the window loses focus or is minimised, and with false when it is
-    // back (the application's pause hook; empty: nothing).
-    void SetPauseHandler(std::function<void(bool paused)> handler);
+    virtual void SetInputFeed(InputFeed* feed) = 0;
+    // Called with true when the window loses focus or is hidden, and with false when it is back
+    // (the application's pause hook; empty: nothing).
+    virtual void SetPauseHandler(std::function<void(bool paused)> handler) = 0;
     // Handles the window's pending events (input, resizes, close requests).
-    void PollEvents();
+    virtual void PollEvents() = 0;
     // Sleeps until an event arrives or `seconds` pass, then handles the events.
-    void WaitEvents(double seconds);
-    bool shouldClose() const;
-    void RequestClose();
+    virtual void WaitEvents(double seconds) = 0;
+    virtual bool shouldClose() const = 0;
+    virtual void RequestClose() = 0;
     // Window size in screen coordinates (the drawable size may be larger on dense screens).
-    int windowWidth() const;
-    int windowHeight() const;
-    void SetTitle(const std::string& title);
-
-    // GraphicsContext.
-    bool MakeCurrent() override;
-    int width() const override;  // drawable pixels
-    int height() const override;
-    unsigned framebuffer() const override { return 0; }
-    bool isGles() const override;
-    void Present() override;  // swaps buffers (waits for the display's refresh with vsync)
-
-    struct Impl;
-
-private:
-    explicit Window(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    virtual int windowWidth() const = 0;
+    virtual int windowHeight() const = 0;
+    virtual void SetTitle(const std::string& title) = 0;
 };
+
+// Opens a window; nullptr with the reason when there is no display or no context.
+using WindowFactory =
+    std::function<std::unique_ptr<Window>(const WindowOptions& options, std::string* error)>;
 
 // Ticks the runtime once per shown frame with the real time that passed, polling the window
 // first, and forwards focus loss and minimising to the runtime's application pause, until the

@@ -9,7 +9,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
-#include "platform/window/window.h"
+#include "platform/window/glfw/glfw_window.h"
 
 namespace bb {
 namespace {
@@ -22,10 +22,10 @@ TEST(WindowTest, ReportsAMissingDisplay) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     std::string why;
-    EXPECT_FALSE(Window::DisplayAvailable(&why));
+    EXPECT_FALSE(GlfwWindow::DisplayAvailable(&why));
     EXPECT_NE(why.find("no display"), std::string::npos) << why;
     std::string error;
-    EXPECT_EQ(Window::Create({}, &error), nullptr);
+    EXPECT_EQ(GlfwWindow::Create({}, &error), nullptr);
     EXPECT_NE(error.find("no display"), std::string::npos) << error;
     if (saved)
         setenv("DISPLAY", display.c_str(), 1);
@@ -35,13 +35,13 @@ TEST(WindowTest, ReportsAMissingDisplay) {
 
 TEST(WindowTest, DrawsTheSceneIntoThePortraitWindow) {
     std::string why;
-    if (!Window::DisplayAvailable(&why))
+    if (!GlfwWindow::DisplayAvailable(&why))
         GTEST_SKIP() << why;
     WindowOptions options;
     options.visible = false;
     options.vsync = false;
     std::string error;
-    std::unique_ptr<Window> window = Window::Create(options, &error);
+    std::unique_ptr<Window> window = GlfwWindow::Create(options, &error);
     ASSERT_NE(window, nullptr) << error;
     EXPECT_GT(window->height(), window->width()) << "portrait by default";
     EXPECT_EQ(Screen::width(), window->width());
