@@ -30,8 +30,8 @@ struct PlatformBackends {
     WindowFactory openWindow;
 };
 
-// The backends of this build, filled in by its backends target (bb_backends: the native one is
-// platform/backends/native).
+// The backends of this build, filled in by its backends target (bb_backends: the desktop one is
+// platform/backends/desktop).
 PlatformBackends BuildBackends();
 
 }  // namespace bb
