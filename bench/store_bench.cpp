@@ -1,4 +1,5 @@
-// Store write latency: single writes to a file store in a temporary folder, with median and p99.
+// Store write latency: single writes to a file store in a temporary folder, with median and p99,
+// in this build's store file and in the journal file of the browser build.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/journal/journal_store.h"
 #include "platform/store/key_value_store.h"
 
 namespace {
@@ -19,12 +21,14 @@ namespace fs = std::filesystem;
 // A file store in a fresh temporary folder, holding the keys a played-through game has.
 class TempStore {
 public:
-    TempStore() {
+    explicit TempStore(bool journal) {
         std::string pattern = (fs::temp_directory_path() / "bb-store-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         dir_ = pattern;
-        store_ = bb::KeyValueStore::OpenFile((dir_ / "store.db").string());
+        const std::string path = (dir_ / "store.db").string();
+        store_ = journal ? bb::KeyValueStore::OpenFile(path, bb::JournalStoreFormat())
+                         : bb::KeyValueStore::OpenFile(path);
         if (!store_->IsPersistent())
             std::abort();
         for (int level = 0; level < 30; ++level) {
@@ -49,9 +53,10 @@ private:
 };
 
 // Times each call of `write` on its own and reports the median, p99 and worst in microseconds.
+// state.range(0): 1 for the journal file, 0 for the build's own.
 template <typename Write>
 void MeasureWrites(benchmark::State& state, Write write) {
-    TempStore temp;
+    TempStore temp(state.range(0) == 1);
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(state.max_iterations));
     int i = 0;
@@ -94,10 +99,10 @@ void BM_StoreSetIntAndFlush(benchmark::State& state) {
     });
 }
 
-BENCHMARK(BM_StoreSetInt)->Iterations(20000);
-BENCHMARK(BM_StoreSetFloat)->Iterations(20000);
-BENCHMARK(BM_StoreSetIntNewKeys)->Iterations(20000);
-BENCHMARK(BM_StoreSetIntAndFlush)->Iterations(1000);
+BENCHMARK(BM_StoreSetInt)->ArgName("journal")->Arg(0)->Arg(1)->Iterations(20000);
+BENCHMARK(BM_StoreSetFloat)->ArgName("journal")->Arg(0)->Arg(1)->Iterations(20000);
+BENCHMARK(BM_StoreSetIntNewKeys)->ArgName("journal")->Arg(0)->Arg(1)->Iterations(20000);
+BENCHMARK(BM_StoreSetIntAndFlush)->ArgName("journal")->Arg(0)->Arg(1)->Iterations(1000);
 
 }  // namespace
 

@@ -69,6 +69,11 @@ TEST_P(StoreFormatTest, ValuesSurviveCloseAndReopen) {
     EXPECT_EQ(entries[4].value,
               StoreValue(std::string("Hen's \"best\"'); DROP TABLE entries; --")));
     EXPECT_FALSE(store->HasKey("gone"));
+    // After a reopen too, absent keys and keys of another type read as the default.
+    EXPECT_EQ(store->GetInt("gone", 5), 5);
+    EXPECT_EQ(store->GetString("currency", "d"), "d");
+    EXPECT_EQ(store->GetInt("musicVolume", -1), -1);
+    EXPECT_EQ(store->GetFloat("name", 2.f), 2.f);
 }
 
 TEST_P(StoreFormatTest, ProcessKilledRightAfterAWriteLosesNothing) {
