@@ -7,7 +7,7 @@ set(web_app_srcs
   ${CMAKE_CURRENT_SOURCE_DIR}/brambleby/play_scene_checks.cpp)
 add_library(brambleby_app STATIC ${web_app_srcs})
 target_include_directories(brambleby_app PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(brambleby_app PUBLIC brambleby_game nlohmann_json::nlohmann_json)
+target_link_libraries(brambleby_app PUBLIC brambleby_game bb_backends nlohmann_json::nlohmann_json)
 target_compile_definitions(brambleby_app PRIVATE BB_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 bb_warnings(brambleby_app)
 
