@@ -11,11 +11,20 @@ foreach(dep bullet recastnavigation sqlite3)
   endif()
 endforeach()
 
+# emscripten's link step runs JavaScript tools that load the machine's node packages (acorn).
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
 # The page keeps its store in a journal file (its folder is synced to the browser's storage after
 # each durable write).
 if(NOT BB_STORE_BACKEND)
   set(BB_STORE_BACKEND journal)
 endif()
+
+# C++ exceptions are caught as natively (emscripten's default only throws: a parse error of a content
+# file would end the program instead of being reported).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 
 # emscripten 3.1.6's C++ library has coroutines only in std::experimental (platform/routines/coro.h
 # picks them); its clang warns that they will move.

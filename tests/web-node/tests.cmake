@@ -13,3 +13,7 @@ bb_test(test_web_bot web-node DEPS brambleby_app)
 foreach(t test_core test_physics test_navigation test_web_bot)
   target_link_options(${t} PRIVATE ${bb_node_link_options})
 endforeach()
+# The node runner itself, from its command line.
+add_test(NAME brambleby_node_plays
+         COMMAND brambleby-node --level 0 --autoplay --seed 1 --content ${PROJECT_SOURCE_DIR}/content)
+set_tests_properties(brambleby_node_plays PROPERTIES PASS_REGULAR_EXPRESSION "level 0: won")
