@@ -1,0 +1,79 @@
+// The page side of the game's module: the saved-data folder on IndexedDB, the first-touch audio
+// resume, the page's options and the hooks the page and its tests read.
+/* global Module, FS, IDBFS, UTF8ToString, addRunDependency, removeRunDependency */
+
+// Options from the address: ?level=2&autoplay=1&seed=3 become the program's arguments.
+Module['arguments'] = Module['arguments'] || (function () {
+  var args = [];
+  if (typeof location === 'undefined') return args;
+  var query = new URLSearchParams(location.search);
+  if (query.has('level')) args.push('--level', query.get('level'));
+  if (query.has('seed')) args.push('--seed', query.get('seed'));
+  if (query.get('autoplay') === '1') args.push('--autoplay');
+  if (query.has('scene')) args.push('--scene', query.get('scene'));
+  return args;
+})();
+
+// Saved data lives in /data, kept in IndexedDB: loaded before the game starts, written back
+// after every store write (one sync at a time; writes during a sync queue one more).
+var bbSync = { running: false, again: false, done: 0, failed: 0, lastError: '' };
+Module['bbSyncData'] = function () {
+  if (bbSync.running) { bbSync.again = true; return; }
+  bbSync.running = true;
+  FS.syncfs(false, function (err) {
+    bbSync.running = false;
+    if (err) { bbSync.failed++; bbSync.lastError = String(err); console.error('saving failed: ' + err); }
+    else bbSync.done++;
+    if (bbSync.again) { bbSync.again = false; Module['bbSyncData'](); }
+  });
+};
+Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('bb-load-saved-data');
+  if (Module['setStatus']) Module['setStatus']('Loading saved progress…');
+  FS.syncfs(true, function (err) {
+    if (err) console.error('saved progress could not be read: ' + err);
+    removeRunDependency('bb-load-saved-data');
+  });
+}]);
+
+// Browsers keep sound off until the player touches the page: resume the sound contexts on the
+// gestures that count as one (a touch's end, a click, a key).
+function bbAudioContexts() {
+  var list = [];
+  if (typeof AL !== 'undefined' && AL && AL.contexts)
+    for (var id in AL.contexts) if (AL.contexts[id] && AL.contexts[id].audioCtx) list.push(AL.contexts[id].audioCtx);
+  return list;
+}
+if (typeof document !== 'undefined') {
+  ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, function () {
+      bbAudioContexts().forEach(function (ctx) { if (ctx.state !== 'running' && ctx.state !== 'closed') ctx.resume(); });
+    }, true);
+  });
+}
+
+// The game's hooks for the page and its tests.
+Module['bbFirstFrame'] = function () {
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark('bb-first-frame');
+  if (Module['onFirstFrame']) Module['onFirstFrame']();
+};
+Module['bbFatal'] = function (message) {
+  if (Module['onFatal']) Module['onFatal'](message); else console.error(message);
+};
+if (typeof window !== 'undefined') {
+  window.brambleby = {
+    // The running game: scene, level, eggs, coins, stars, positions on the screen (JSON).
+    state: function () {
+      var s = JSON.parse(UTF8ToString(Module['_bb_web_state']()));
+      s.audio = bbAudioContexts().map(function (ctx) { return ctx.state; });
+      s.saving = { running: bbSync.running, pending: bbSync.again, done: bbSync.done, failed: bbSync.failed };
+      return s;
+    },
+    // Recent frames in milliseconds: between frames, and spent in the frame's work.
+    frameTimes: function () { return JSON.parse(UTF8ToString(Module['_bb_web_frame_times']())); },
+    // Forgets the recorded frames (a measurement starts from here).
+    resetFrameTimes: function () { Module['_bb_web_reset_frame_times'](); },
+  };
+}
