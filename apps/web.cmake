@@ -33,3 +33,6 @@ add_custom_command(
   DEPENDS ${bb_content_files}
   COMMENT "Packing content/ for the page" VERBATIM)
 add_custom_target(web_content ALL DEPENDS ${BB_WEB_PAGE_DIR}/content.data)
+
+# The page itself (apps/web).
+include(${CMAKE_CURRENT_SOURCE_DIR}/web/page.cmake)

@@ -21,8 +21,7 @@
 #include "platform/render/render_system.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
-#include "platform/web/canvas_window.h"
-#include "platform/web/webgl_context.h"
+#include "platform/window/canvas/canvas_window.h"
 
 #ifndef BB_WEB_CONTENT_DIR
 #define BB_WEB_CONTENT_DIR "/content"
@@ -44,22 +43,19 @@ struct Options {
 struct WebGame {
     std::unique_ptr<GameSession> session;
     std::unique_ptr<bb::CanvasWindow> window;
-    std::unique_ptr<bb::WebGlContext> context;
     bb::RenderSystem render;
     std::optional<AutoplayBot> bot;
     double last = 0.0;
     bool shown = false;
-    bool unsaved = false;  // the store was written since the last sync
     // Milliseconds between frames, and spent in each frame's tick (input to drawing).
     std::deque<double> intervals, work;
 };
 
 WebGame* game = nullptr;
 
-// The page's side (pre.js): the message in place of the game, the sync of the saved-data folder
-// to IndexedDB, and the first frame's mark.
+// The page's side (pre.js): the message in place of the game and the first frame's mark. (The
+// store's file reaches IndexedDB through the build's store backend, after each durable write.)
 EM_JS(void, PageFatal, (const char* message), { Module['bbFatal'](UTF8ToString(message)); });
-EM_JS(void, PageSyncSavedData, (), { Module['bbSyncData'](); });
 EM_JS(void, PageFirstFrame, (), { Module['bbFirstFrame'](); });
 
 void Fatal(const std::string& message) {
@@ -75,7 +71,7 @@ void Keep(std::deque<double>& list, double value) {
 void Frame() {
     WebGame& g = *game;
     bb::Runtime& rt = g.session->runtime();
-    g.window->UpdateSize();
+    g.window->PollEvents();
     const double start = emscripten_get_now();
     const float delta = g.last > 0.0 ? static_cast<float>((start - g.last) / 1000.0) : 1.f / 60.f;
     if (g.last > 0.0)
@@ -85,11 +81,6 @@ void Frame() {
         g.bot->Act(rt, bb::Time::unscaledDeltaTime());
     rt.Tick(delta);
     Keep(g.work, emscripten_get_now() - start);
-    // The frame's writes (a group of them lands whole within the frame) go to IndexedDB.
-    if (g.unsaved) {
-        g.unsaved = false;
-        PageSyncSavedData();
-    }
     if (!g.shown) {
         g.shown = true;
         PageFirstFrame();
@@ -128,23 +119,21 @@ bool Start(const Options& o) {
         Fatal("The game could not start: " + r.error());
         return false;
     }
-    game->session->store().SetWriteHookForTests([](std::string_view) { game->unsaved = true; });
     std::string error;
-    game->context = bb::WebGlContext::Create(kCanvas, &error);
-    if (!game->context) {
+    game->window = bb::CanvasWindow::Create(kCanvas, &error);
+    if (!game->window) {
         Fatal(error);
         return false;
     }
-    game->window = std::make_unique<bb::CanvasWindow>(kCanvas);
     bb::Runtime& rt = game->session->runtime();
     game->window->SetInputFeed(&game->session->input());
     // The page being hidden is the phone's app going to the background.
     game->window->SetPauseHandler([&rt](bool paused) { rt.ApplicationPause(paused); });
-    if (!game->render.Attach(game->context.get(), &error)) {
+    if (!game->render.Attach(game->window.get(), &error)) {
         Fatal("The renderer could not start on WebGL2: " + error);
         return false;
     }
-    game->render.SetFrameSamples(1);  // the canvas multisamples (WebGlContext)
+    game->render.SetFrameSamples(1);  // the canvas multisamples itself
     rt.AddSystem(&game->render);
     bool loading = false;
     if (o.level || o.autoplay) {

@@ -1,21 +1,18 @@
-# The browser page: the game's module on the page's canvas (WebGL2, touch, emscripten's OpenAL),
-# its saved data on IndexedDB, the content packed beside it. Makes a servable folder
-# ${BB_WEB_PAGE_DIR}: index.html, brambleby.js, brambleby.wasm and brambleby.data.
-set(BB_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the browser page is put together")
-
-# The canvas window and the WebGL2 context: the web's window and graphics backends.
-add_library(bb_web_platform STATIC ${PROJECT_SOURCE_DIR}/src/platform/web/canvas_window.cpp
-                                   ${PROJECT_SOURCE_DIR}/src/platform/web/webgl_context.cpp)
-target_include_directories(bb_web_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(bb_web_platform PUBLIC bb_render bb_input OpenGL::OpenGL)
-bb_warnings(bb_web_platform)
+# The browser page: the game's module on the page's canvas (the canvas window: WebGL2, touch,
+# keys, the page hidden as the pause), emscripten's OpenAL, the store's file on IndexedDB. Puts
+# index.html and brambleby.js/.wasm/.data (the module and the interface's fonts) beside the
+# packed content in BB_WEB_PAGE_DIR.
+bb_module(bb_window_canvas FOLDERS platform/window/canvas DEPS bb_window bb_input
+          PRIVATE_DEPS OpenGL::OpenGL)
 
 add_executable(brambleby_page ${CMAKE_CURRENT_SOURCE_DIR}/web/main.cpp
                               ${CMAKE_CURRENT_SOURCE_DIR}/web/page_state.cpp)
 set_target_properties(brambleby_page PROPERTIES OUTPUT_NAME brambleby SUFFIX ".js"
                                                 RUNTIME_OUTPUT_DIRECTORY ${BB_WEB_PAGE_DIR})
-target_link_libraries(brambleby_page PRIVATE brambleby_app bb_web_platform)
+target_link_libraries(brambleby_page PRIVATE brambleby_app bb_window_canvas)
 bb_warnings(brambleby_page)
+add_dependencies(brambleby_page web_content)
+
 set(bb_page_font_dir /usr/share/fonts/truetype/dejavu)
 if(NOT EXISTS ${bb_page_font_dir}/DejaVuSans.ttf)
   message(FATAL_ERROR "${bb_page_font_dir}/DejaVuSans.ttf is missing: run scripts/install-deps")
@@ -27,14 +24,10 @@ target_link_options(brambleby_page PRIVATE
   -sINITIAL_MEMORY=64MB
   -lidbfs.js
   "SHELL:--pre-js ${bb_page_pre_js}"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   # The interface's fonts, where the painter looks for them (fonts-dejavu-core).
   "SHELL:--preload-file ${bb_page_font_dir}/DejaVuSans.ttf@${bb_page_font_dir}/DejaVuSans.ttf"
   "SHELL:--preload-file ${bb_page_font_dir}/DejaVuSans-Bold.ttf@${bb_page_font_dir}/DejaVuSans-Bold.ttf")
-# The packed content is made again whenever the content changes.
-file(GLOB_RECURSE bb_page_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
-set_property(TARGET brambleby_page APPEND PROPERTY LINK_DEPENDS ${bb_page_pre_js} ${bb_page_content}
-                                                                  ${bb_page_font_dir}/DejaVuSans.ttf)
+set_property(TARGET brambleby_page APPEND PROPERTY LINK_DEPENDS ${bb_page_pre_js})
 add_custom_command(TARGET brambleby_page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/web/index.html
           ${BB_WEB_PAGE_DIR}/index.html

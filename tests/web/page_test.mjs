@@ -210,7 +210,7 @@ describe('the browser page on a phone', () => {
     const text = await page.locator('#status').textContent();
     assert.match(text, /WebGL2/);
     assert.equal(await page.locator('#cover').isVisible(), true);
-    assert.ok(!requested.some((u) => u.endsWith('.wasm') || u.endsWith('.data')), 'the game was downloaded anyway');
+    assert.ok(!requested.some((u) => /(\.wasm|\.data|brambleby\.js|content\.js)$/.test(u)), 'the game was downloaded anyway');
     await page.screenshot({ path: path.join(shots, 'no-webgl2.png') });
     await context.close();
   });

@@ -1,7 +1,8 @@
-#include "platform/web/canvas_window.h"
+#include "platform/window/canvas/canvas_window.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include <emscripten/emscripten.h>
@@ -159,7 +160,42 @@ struct CanvasWindow::Events {
     }
 };
 
-CanvasWindow::CanvasWindow(std::string canvas) : canvas_(std::move(canvas)) {
+std::unique_ptr<CanvasWindow> CanvasWindow::Create(const std::string& canvas, std::string* error) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_TRUE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(canvas.c_str(), &attributes);
+    if (context <= 0) {
+        if (error)
+            *error = "this browser gives no WebGL2 context on " + canvas + " (error " +
+                     std::to_string(static_cast<int>(context)) + ")";
+        return nullptr;
+    }
+    std::unique_ptr<CanvasWindow> window(new CanvasWindow(canvas, static_cast<int>(context)));
+    if (!window->MakeCurrent()) {
+        if (error)
+            *error = "the WebGL2 context on " + canvas + " cannot be made current";
+        return nullptr;
+    }
+    return window;
+}
+
+WindowFactory CanvasWindows() {
+    return [](const WindowOptions& /*options*/, std::string* error) -> std::unique_ptr<Window> {
+        return CanvasWindow::Create("#canvas", error);
+    };
+}
+
+CanvasWindow::CanvasWindow(std::string canvas, int context)
+    : canvas_(std::move(canvas)), context_(context) {
     const char* c = canvas_.c_str();
     const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_touchstart_callback(c, this, EM_TRUE, Events::Touch);
@@ -173,7 +209,7 @@ CanvasWindow::CanvasWindow(std::string canvas) : canvas_(std::move(canvas)) {
     emscripten_set_keyup_callback(page, this, EM_TRUE, Events::KeyEvent);
     emscripten_set_blur_callback(page, this, EM_TRUE, Events::Blur);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, Events::Visibility);
-    UpdateSize();
+    PollEvents();
 }
 
 CanvasWindow::~CanvasWindow() {
@@ -190,6 +226,7 @@ CanvasWindow::~CanvasWindow() {
     emscripten_set_keyup_callback(page, nullptr, EM_TRUE, nullptr);
     emscripten_set_blur_callback(page, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    emscripten_webgl_destroy_context(context_);
 }
 
 void CanvasWindow::SetInputFeed(InputFeed* feed) {
@@ -202,7 +239,7 @@ void CanvasWindow::SetPauseHandler(std::function<void(bool paused)> handler) {
     onPause_ = std::move(handler);
 }
 
-void CanvasWindow::UpdateSize() {
+void CanvasWindow::PollEvents() {
     double cssW = 0.0, cssH = 0.0;
     emscripten_get_element_css_size(canvas_.c_str(), &cssW, &cssH);
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -219,6 +256,26 @@ void CanvasWindow::UpdateSize() {
         height_ = h;
     }
     Screen::SetSize(width_, height_);
+}
+
+void CanvasWindow::WaitEvents(double /*seconds*/) {
+    PollEvents();  // the browser calls the frame; a page never sleeps in it
+}
+
+int CanvasWindow::windowWidth() const {
+    return static_cast<int>(std::lround(cssWidth_));
+}
+
+int CanvasWindow::windowHeight() const {
+    return static_cast<int>(std::lround(cssHeight_));
+}
+
+void CanvasWindow::SetTitle(const std::string& title) {
+    emscripten_set_window_title(title.c_str());
+}
+
+bool CanvasWindow::MakeCurrent() {
+    return emscripten_webgl_make_context_current(context_) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 
 Vector2 CanvasWindow::ToDrawable(double x, double y) const {
