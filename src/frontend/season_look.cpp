@@ -13,8 +13,11 @@ constexpr const char* kFenceModel = "fence";
 
 void SeasonLook::Start() {
     if (bb::GameObject* ground = bb::FindGameObject(groundPath)) {
-        if (auto* mesh = ground->GetComponent<bb::MeshRenderer>())
+        if (auto* mesh = ground->GetComponent<bb::MeshRenderer>()) {
             mesh->SetColor(groundColor);
+            mesh->SetPatches(groundPatches);
+            mesh->SetStripes(groundStripes);
+        }
     } else {
         bb::Log::Warning("SeasonLook: no ground object '" + groundPath + "'");
     }
@@ -28,6 +31,8 @@ void SeasonLook::Start() {
 void RegisterSeasonLook(bb::TypeRegistry& r) {
     r.Class<SeasonLook, bb::Behaviour>("SeasonLook")
         .Field("groundColor", &SeasonLook::groundColor)
+        .Field("groundPatches", &SeasonLook::groundPatches)
+        .Field("groundStripes", &SeasonLook::groundStripes)
         .Field("groundPath", &SeasonLook::groundPath)
         .Field("fenceModel", &SeasonLook::fenceModel);
 }

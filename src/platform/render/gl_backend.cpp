@@ -86,7 +86,8 @@ private:
     GLuint id_ = 0;
 };
 
-// Per-instance data of a lit mesh: model matrix, colour, parameters (x: glow).
+// Per-instance data of a lit mesh: model matrix, colour, parameters (x: glow; for grounds
+// y: patches, z: stripes, w: stripe width).
 struct InstanceData {
     float model[16];
     float color[4];
@@ -116,6 +117,8 @@ public:
             gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
         if (!lit_.Build(header, shaders::kLitVertex, shaders::kLitFragment, "lit", error))
             return false;
+        if (!ground_.Build(header, shaders::kLitVertex, shaders::kGroundFragment, "ground", error))
+            return false;
         if (!shadow_.Build(header, shaders::kShadowVertex, shaders::kDiscFragment, "shadow", error))
             return false;
         if (!particle_.Build(header, shaders::kParticleVertex, shaders::kDiscFragment, "particle",
@@ -123,11 +126,17 @@ public:
             return false;
         if (!ui_.Build(header, shaders::kUiVertex, shaders::kUiFragment, "interface", error))
             return false;
+        if (!uiBasic_.Build(header + "#define BASIC_SHAPES 1\n", shaders::kUiVertex,
+                            shaders::kUiFragment, "interface (basic shapes)", error))
+            return false;
 
         glGenBuffers(1, &instanceBuffer_);
         glGenBuffers(1, &discBuffer_);
-        for (int i = 0; i < kPrimitiveCount; ++i)
-            meshes_[i] = Upload(PrimitiveMesh(static_cast<PrimitiveType>(i)), 6);
+        for (int i = 0; i < kPrimitiveCount; ++i) {
+            const auto type = static_cast<PrimitiveType>(i);
+            meshes_[i] = Upload(PrimitiveMesh(type), 6);
+            coarseMeshes_[i] = CoarseMesh(type) ? Upload(*CoarseMesh(type), 6) : meshes_[i];
+        }
         quad_ = Upload(QuadMesh(), 2);
 
         glGenVertexArrays(1, &uiVao_);
@@ -172,6 +181,9 @@ public:
     }
 
     ~GlBackend() override {
+        for (int i = 0; i < kPrimitiveCount; ++i)
+            if (coarseMeshes_[i].vao != meshes_[i].vao)
+                Release(coarseMeshes_[i]);
         for (GpuMesh& m : meshes_) Release(m);
         Release(quad_);
         if (instanceBuffer_)
@@ -311,7 +323,11 @@ private:
     }
 
     void DrawMesh(PrimitiveType type, std::size_t first, std::size_t count) {
-        const GpuMesh& m = meshes_[static_cast<int>(type)];
+        DrawMesh(meshes_[static_cast<int>(type)], first, count);
+    }
+    void DrawMesh(const GpuMesh& m, std::size_t first, std::size_t count) {
+        if (count == 0)
+            return;
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         BindInstances(first);
@@ -322,14 +338,16 @@ private:
         stats_.triangles += static_cast<int>(count) * m.indexCount / 3;
     }
 
-    static void Pack(InstanceData& d, const DrawInstance& in) {
+    static void Pack(InstanceData& d, const DrawInstance& in, const GroundDetail& detail = {}) {
         CopyMatrix(d.model, in.model);
         d.color[0] = in.color.r;
         d.color[1] = in.color.g;
         d.color[2] = in.color.b;
         d.color[3] = in.color.a;
         d.params[0] = in.glow;
-        d.params[1] = d.params[2] = d.params[3] = 0.f;
+        d.params[1] = detail.patches;
+        d.params[2] = detail.stripes;
+        d.params[3] = detail.stripeWidth;
     }
 
     void DrawWorld(const RenderFrame& frame) {
@@ -342,14 +360,24 @@ private:
 
         const Matrix4 viewProj = frame.projection * frame.view;
 
-        // Every mesh instance of the frame goes into one buffer: opaque ones grouped by mesh,
-        // then the transparent ones in back-to-front order.
+        // Every mesh instance of the frame goes into one buffer: opaque ones grouped by mesh
+        // (the full mesh's, then the coarse mesh's), the grounds, then the transparent ones in
+        // back-to-front order.
         instances_.clear();
-        std::array<std::size_t, kPrimitiveCount> firstOpaque{};
+        std::array<std::size_t, kPrimitiveCount> firstOpaque{}, fineCount{};
         for (int i = 0; i < kPrimitiveCount; ++i) {
             firstOpaque[i] = instances_.size();
-            for (const DrawInstance& inst : frame.opaque[i]) Pack(instances_.emplace_back(), inst);
+            for (const DrawInstance& inst : frame.opaque[i])
+                if (!inst.coarse)
+                    Pack(instances_.emplace_back(), inst);
+            fineCount[i] = instances_.size() - firstOpaque[i];
+            for (const DrawInstance& inst : frame.opaque[i])
+                if (inst.coarse)
+                    Pack(instances_.emplace_back(), inst);
         }
+        const std::size_t firstGround = instances_.size();
+        for (const GroundInstance& g : frame.ground)
+            Pack(instances_.emplace_back(), g.instance, g.detail);
         const std::size_t firstTransparent = instances_.size();
         for (const TransparentInstance& t : frame.transparent)
             Pack(instances_.emplace_back(), t.instance);
@@ -358,19 +386,12 @@ private:
                      static_cast<GLsizeiptr>(instances_.size() * sizeof(InstanceData)),
                      instances_.empty() ? nullptr : instances_.data(), GL_STREAM_DRAW);
 
+        if (!frame.ground.empty()) {
+            ground_.Use();
+            SetLighting(ground_, frame, viewProj);
+        }
         lit_.Use();
-        glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        Vector3 light = glm::normalize(frame.lightDirection);
-        glUniform3f(lit_.Uniform("uLightDir"), light.x, light.y, light.z);
-        glUniform3f(lit_.Uniform("uLightColor"), frame.lightColor.r * frame.lightIntensity,
-                    frame.lightColor.g * frame.lightIntensity,
-                    frame.lightColor.b * frame.lightIntensity);
-        glUniform3f(lit_.Uniform("uSky"), frame.skyAmbient.r, frame.skyAmbient.g,
-                    frame.skyAmbient.b);
-        glUniform3f(lit_.Uniform("uGround"), frame.groundAmbient.r, frame.groundAmbient.g,
-                    frame.groundAmbient.b);
-        glUniform3f(lit_.Uniform("uCameraPos"), frame.cameraPosition.x, frame.cameraPosition.y,
-                    frame.cameraPosition.z);
+        SetLighting(lit_, frame, viewProj);
 
         // Opaque meshes. Our triangles wind counter-clockwise in a y-up, z-forward world, which
         // the view's z flip turns clockwise on screen.
@@ -380,9 +401,21 @@ private:
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
-        for (int i = 0; i < kPrimitiveCount; ++i)
-            if (!frame.opaque[i].empty())
-                DrawMesh(static_cast<PrimitiveType>(i), firstOpaque[i], frame.opaque[i].size());
+        for (int i = 0; i < kPrimitiveCount; ++i) {
+            DrawMesh(meshes_[i], firstOpaque[i], fineCount[i]);
+            DrawMesh(coarseMeshes_[i], firstOpaque[i] + fineCount[i],
+                     frame.opaque[i].size() - fineCount[i]);
+        }
+        // The grounds last: where something stands on them the depth test skips their shading.
+        // A strict test keeps a face lying exactly on the ground in front, as when the ground
+        // came first.
+        if (!frame.ground.empty()) {
+            ground_.Use();
+            glDepthFunc(GL_LESS);
+            for (std::size_t i = 0; i < frame.ground.size(); ++i)
+                DrawMesh(frame.ground[i].mesh, firstGround + i, 1);
+            glDepthFunc(GL_LEQUAL);
+        }
 
         // Blob shadows lie on the ground: blended, tested against depth, never writing it.
         glEnable(GL_BLEND);
@@ -439,6 +472,20 @@ private:
         glDisable(GL_BLEND);
     }
 
+    static void SetLighting(const Program& p, const RenderFrame& frame, const Matrix4& viewProj) {
+        glUniformMatrix4fv(p.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        Vector3 light = glm::normalize(frame.lightDirection);
+        glUniform3f(p.Uniform("uLightDir"), light.x, light.y, light.z);
+        glUniform3f(p.Uniform("uLightColor"), frame.lightColor.r * frame.lightIntensity,
+                    frame.lightColor.g * frame.lightIntensity,
+                    frame.lightColor.b * frame.lightIntensity);
+        glUniform3f(p.Uniform("uSky"), frame.skyAmbient.r, frame.skyAmbient.g, frame.skyAmbient.b);
+        glUniform3f(p.Uniform("uGround"), frame.groundAmbient.r, frame.groundAmbient.g,
+                    frame.groundAmbient.b);
+        glUniform3f(p.Uniform("uCameraPos"), frame.cameraPosition.x, frame.cameraPosition.y,
+                    frame.cameraPosition.z);
+    }
+
     void DrawDiscs() {
         glBindVertexArray(quad_.vao);
         glBindBuffer(GL_ARRAY_BUFFER, discBuffer_);
@@ -450,6 +497,14 @@ private:
         ++stats_.drawCalls;
         stats_.instances += static_cast<int>(discs_.size());
         stats_.triangles += static_cast<int>(discs_.size()) * 2;
+    }
+
+    // Stars, hearts, liquid and radial cuts are left out of the basic interface program.
+    static bool NeedsFullShapes(const UiVertex& v) {
+        const int shape = static_cast<int>(v.shape.w + 0.5f);
+        return v.sweep.w != 0.f || shape == static_cast<int>(UiShape::Star) ||
+               shape == static_cast<int>(UiShape::Heart) ||
+               shape == static_cast<int>(UiShape::Liquid);
     }
 
     void DrawOverlay(const UiDrawList& list, int width, int height) {
@@ -467,24 +522,44 @@ private:
             uploadedAtlas_ = list.atlas;
             uploadedVersion_ = list.atlasVersion;
         }
-        ui_.Use();
-        glUniform2f(ui_.Uniform("uViewport"), static_cast<float>(width),
-                    static_cast<float>(height));
-        glUniform1i(ui_.Uniform("uAtlas"), 0);
+        for (const Program* p : {&ui_, &uiBasic_}) {
+            p->Use();
+            glUniform2f(p->Uniform("uViewport"), static_cast<float>(width),
+                        static_cast<float>(height));
+            glUniform1i(p->Uniform("uAtlas"), 0);
+        }
         glBindVertexArray(uiVao_);
         glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
                      list.vertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.vertices.size()));
-        ++stats_.drawCalls;
-        stats_.triangles += static_cast<int>(list.vertices.size() / 3);
+        // In drawing order, runs of triangles that need the full program and runs that do not.
+        const std::size_t count = list.vertices.size() - list.vertices.size() % 3;
+        std::size_t runStart = 0;
+        bool runFull = false;
+        for (std::size_t i = 0; i <= count; i += 3) {
+            const bool full = i < count && NeedsFullShapes(list.vertices[i]);
+            if (i < count && (i == runStart || full == runFull)) {
+                runFull = full;
+                continue;
+            }
+            if (i > runStart) {
+                (runFull ? ui_ : uiBasic_).Use();
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runStart),
+                             static_cast<GLsizei>(i - runStart));
+                ++stats_.drawCalls;
+            }
+            runStart = i;
+            runFull = full;
+        }
+        stats_.triangles += static_cast<int>(count / 3);
         glDisable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
     }
 
-    Program lit_, shadow_, particle_, ui_;
+    Program lit_, ground_, shadow_, particle_, ui_, uiBasic_;
     std::array<GpuMesh, kPrimitiveCount> meshes_{};
+    std::array<GpuMesh, kPrimitiveCount> coarseMeshes_{};  // the full mesh where none is coarser
     GpuMesh quad_{};
     GLuint instanceBuffer_ = 0, discBuffer_ = 0, uiBuffer_ = 0, uiVao_ = 0, atlasTexture_ = 0;
     const Bitmap* uploadedAtlas_ = nullptr;

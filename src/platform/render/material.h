@@ -14,6 +14,9 @@ namespace bb {
 //   "_Color"  the main colour (also color()/SetColor()).
 //   "_Alpha"  multiplies the colour's alpha (default 1).
 //   "_Glow"   0 = lit by the scene's light, 1 = drawn at full colour whatever the light.
+//   "_Patches", "_Stripes"  a ground pattern over the colour in world x–z (0 … 1 each): large
+//             soft light and dark patches, and mown stripes along z "_StripeWidth" units wide
+//             (default 2); on an opaque mesh renderer only.
 class Material {
 public:
     Material() = default;

@@ -114,17 +114,18 @@ void Tube(MeshBuilder& b, float radius, float y0, float y1, int segments) {
 }
 
 constexpr int kSegments = 14;
+constexpr int kCoarseSegments = 8;
 
-MeshData Sphere() {
+MeshData Sphere(int rings = 8, int segments = kSegments) {
     MeshBuilder b;
-    SphereBand(b, 0.5f, vec3::zero, -kPi / 2.f, kPi / 2.f, 8, kSegments);
+    SphereBand(b, 0.5f, vec3::zero, -kPi / 2.f, kPi / 2.f, rings, segments);
     return b.Finish();
 }
 
-MeshData Hemisphere() {
+MeshData Hemisphere(int rings = 4, int segments = kSegments) {
     MeshBuilder b;
-    SphereBand(b, 0.5f, vec3::zero, 0.f, kPi / 2.f, 4, kSegments);
-    Cap(b, 0.5f, 0.f, -1.f, kSegments);
+    SphereBand(b, 0.5f, vec3::zero, 0.f, kPi / 2.f, rings, segments);
+    Cap(b, 0.5f, 0.f, -1.f, segments);
     return b.Finish();
 }
 
@@ -256,6 +257,19 @@ const MeshData& PrimitiveMesh(PrimitiveType type) {
         return all;
     }();
     return meshes[static_cast<int>(type)];
+}
+
+const MeshData* CoarseMesh(PrimitiveType type) {
+    static const MeshData sphere = Sphere(4, kCoarseSegments);
+    static const MeshData hemisphere = Hemisphere(2, kCoarseSegments);
+    switch (type) {
+        case PrimitiveType::Sphere:
+            return &sphere;
+        case PrimitiveType::Hemisphere:
+            return &hemisphere;
+        default:
+            return nullptr;
+    }
 }
 
 const MeshData& QuadMesh() {

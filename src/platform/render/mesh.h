@@ -54,6 +54,11 @@ struct MeshData {
 // The shared mesh of a primitive (built on first use).
 const MeshData& PrimitiveMesh(PrimitiveType type);
 
+// A coarser mesh of the same shape for instances that cover only a few pixels, where the full
+// one spends its triangles on detail no one can see; nullptr for shapes that have none (their
+// full mesh is already cheap).
+const MeshData* CoarseMesh(PrimitiveType type);
+
 // Meshes the renderer uses internally: a unit quad in x–y facing −z (corners ±0.5), for
 // particles and blob shadows.
 const MeshData& QuadMesh();

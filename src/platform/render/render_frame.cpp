@@ -51,6 +51,7 @@ void RenderFrame::Clear() {
     cull = false;
     culled = 0;
     for (auto& list : opaque) list.clear();
+    ground.clear();
     transparent.clear();
     shadows.clear();
     particles.clear();
@@ -58,30 +59,42 @@ void RenderFrame::Clear() {
 }
 
 int RenderFrame::instanceCount() const {
-    std::size_t n = transparent.size();
+    std::size_t n = transparent.size() + ground.size();
     for (const auto& list : opaque) n += list.size();
     return static_cast<int>(n);
 }
 
-void FrameBuilder::Add(PrimitiveType mesh, const Matrix4& model, const Color& color, float glow) {
+void FrameBuilder::Add(PrimitiveType mesh, const Matrix4& model, const Color& color, float glow,
+                       const GroundDetail& detail) {
     if (color.a <= 0.001f)
         return;
+    DrawInstance inst{model, color, glow};
     if (frame_.cull) {
         const MeshBounds& b = PrimitiveMesh(mesh).bounds;
         const float scale =
             std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                       glm::length(Vector3(model[2]))});
-        if (!frame_.Visible(Vector3(model * Vector4(b.Center(), 1.f)),
-                            glm::length(b.Size()) * 0.5f * scale)) {
+        const Vector3 centre = Vector3(model * Vector4(b.Center(), 1.f));
+        const float radius = glm::length(b.Size()) * 0.5f * scale;
+        if (!frame_.Visible(centre, radius)) {
             ++frame_.culled;
             return;
         }
+        if (settings_.coarseBelowPixels > 0.f && CoarseMesh(mesh)) {
+            const float depth = -(frame_.view * Vector4(centre, 1.f)).z;
+            const float pixels =
+                radius * frame_.pixelsPerUnit / (frame_.perspective ? std::max(depth, 1e-3f) : 1.f);
+            inst.coarse = pixels < settings_.coarseBelowPixels;
+        }
     }
-    DrawInstance inst{model, color, glow};
     if (color.a >= 0.999f) {
-        frame_.opaque[static_cast<int>(mesh)].push_back(inst);
+        if (detail.any())
+            frame_.ground.push_back({mesh, inst, detail});
+        else
+            frame_.opaque[static_cast<int>(mesh)].push_back(inst);
         return;
     }
+    inst.coarse = false;  // few and sorted: not worth a draw of their own
     float depth = -(frame_.view * model[3]).z;
     frame_.transparent.push_back({mesh, depth, inst});
 }
@@ -135,6 +148,8 @@ void BuildFrame(RenderFrame& frame, const std::vector<Scene*>& scenes, const Cam
     }
     for (Vector4& p : frame.frustum) p /= std::max(1e-6f, glm::length(Vector3(p)));
     frame.cull = true;
+    frame.perspective = frame.projection[3][3] == 0.f;
+    frame.pixelsPerUnit = frame.projection[1][1] * 0.5f * static_cast<float>(height);
 
     FrameBuilder builder(frame, settings);
     bool lightFound = false;

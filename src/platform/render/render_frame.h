@@ -27,12 +27,30 @@ struct RenderSettings {
     float shadowOpacity = 0.38f;
     float shadowFadeHeight = 4.f;  // height above the plane where a shadow has faded out
     Color clearColorWithoutCamera{0.1f, 0.1f, 0.12f, 1.f};
+    // Round shapes whose bounding sphere is smaller than this radius on screen (pixels) are
+    // drawn with their coarse mesh (0: never).
+    float coarseBelowPixels = 12.f;
 };
 
 struct DrawInstance {
     Matrix4 model{1.f};
     Color color = Color::White();  // alpha after the material's "_Alpha"
     float glow = 0.f;
+    bool coarse = false;  // a few pixels on screen: drawn with the shape's coarse mesh
+};
+
+// A procedural pattern laid over a ground's colour in world x–z (see Material).
+struct GroundDetail {
+    float patches = 0.f;      // large soft light and dark patches, 0 … 1
+    float stripes = 0.f;      // mown stripes along z, 0 … 1
+    float stripeWidth = 2.f;  // world units
+    bool any() const { return patches > 0.f || stripes > 0.f; }
+};
+
+struct GroundInstance {
+    PrimitiveType mesh;
+    DrawInstance instance;
+    GroundDetail detail;
 };
 
 struct TransparentInstance {
@@ -63,6 +81,9 @@ struct RenderFrame {
     Color groundAmbient = Color::Black();
 
     std::array<std::vector<DrawInstance>, kPrimitiveCount> opaque;
+    // Opaque grounds with a pattern: drawn after the other opaque meshes, so the pixels those
+    // cover skip the ground's shading.
+    std::vector<GroundInstance> ground;
     // Sorted by BuildFrame: grouped by mesh (flat meshes first), far to near within a mesh.
     std::vector<TransparentInstance> transparent;
     std::vector<ShadowBlob> shadows;
@@ -72,6 +93,9 @@ struct RenderFrame {
     // The view's six planes (inside: dot(xyz, p) + w ≥ 0); instances wholly outside are left out.
     std::array<Vector4, 6> frustum{};
     bool cull = false;
+    // Pixels on screen per world unit at distance 1 (at any distance for an orthographic view).
+    float pixelsPerUnit = 0.f;
+    bool perspective = true;
     int culled = 0;  // instances and shadows left out this frame
     // Whether a sphere lies at least partly inside the view.
     bool Visible(const Vector3& centre, float radius) const;
@@ -86,7 +110,9 @@ public:
     FrameBuilder(RenderFrame& frame, const RenderSettings& settings)
         : frame_(frame), settings_(settings) {}
 
-    void Add(PrimitiveType mesh, const Matrix4& model, const Color& color, float glow);
+    // An instance of `mesh`; an opaque one with a ground detail joins the frame's grounds.
+    void Add(PrimitiveType mesh, const Matrix4& model, const Color& color, float glow,
+             const GroundDetail& detail = {});
     // A blob shadow under something occupying `worldBounds`.
     void AddShadow(const MeshBounds& worldBounds);
 

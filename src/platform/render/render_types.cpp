@@ -46,7 +46,10 @@ void RegisterRenderTypes(TypeRegistry& r) {
         .Operation<float>("SetGlow", &Renderer::SetGlow)
         .Operation<float>("SetAlpha", &Renderer::SetAlpha);
     r.Class<MeshRenderer, Renderer>("MeshRenderer")
-        .Property("primitive", &MeshRenderer::primitive, &MeshRenderer::SetPrimitive);
+        .Property("primitive", &MeshRenderer::primitive, &MeshRenderer::SetPrimitive)
+        .Property("patches", &MeshRenderer::patches, &MeshRenderer::SetPatches)
+        .Property("stripes", &MeshRenderer::stripes, &MeshRenderer::SetStripes)
+        .Property("stripeWidth", &MeshRenderer::stripeWidth, &MeshRenderer::SetStripeWidth);
     r.Class<ModelRenderer, Renderer>("ModelRenderer")
         .Property("model", &ModelRenderer::modelName, &ModelRenderer::SetModelName);
     r.Class<Camera, Behaviour>("Camera")

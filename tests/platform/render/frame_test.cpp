@@ -1,4 +1,5 @@
-// Gathering a frame from the scenes: batching by mesh, what is left out, depth order, shadows.
+// Gathering a frame from the scenes: batching by mesh, what is left out, depth order, coarse
+// meshes for small round shapes, grounds, shadows.
 #include <gtest/gtest.h>
 
 #include "platform/core/runtime.h"
@@ -65,6 +66,46 @@ TEST_F(FrameTest, TransparentInstancesAreGroupedByMeshAndSortedFarToNear) {
     EXPECT_FLOAT_EQ(frame.transparent[2].depth, 10.f);
     EXPECT_EQ(frame.transparent[3].mesh, PrimitiveType::Sphere);
     EXPECT_FLOAT_EQ(frame.transparent[0].instance.color.a, 0.5f);
+}
+
+TEST_F(FrameTest, RoundShapesAFewPixelsAcrossTakeTheCoarseMesh) {
+    // A unit sphere's bounds are 25 pixels across at distance 3 on this 100-pixel view, and
+    // under two at distance 50.
+    Add(PrimitiveType::Sphere, {0, 0, -7});
+    Add(PrimitiveType::Sphere, {0, 0, 40});
+    Add(PrimitiveType::Hemisphere, {0, 0, 40});
+    Add(PrimitiveType::Box, {0, 0, 40});              // cheap already: no coarse mesh
+    Add(PrimitiveType::Sphere, {0.5f, 0, 40}, 0.5f);  // transparent: drawn in order, in full
+    Build();
+    const auto& spheres = frame.opaque[static_cast<int>(PrimitiveType::Sphere)];
+    ASSERT_EQ(spheres.size(), 2u);
+    EXPECT_FALSE(spheres[0].coarse);
+    EXPECT_TRUE(spheres[1].coarse);
+    EXPECT_TRUE(frame.opaque[static_cast<int>(PrimitiveType::Hemisphere)][0].coarse);
+    EXPECT_FALSE(frame.opaque[static_cast<int>(PrimitiveType::Box)][0].coarse);
+    ASSERT_EQ(frame.transparent.size(), 1u);
+    EXPECT_FALSE(frame.transparent[0].instance.coarse);
+
+    settings.coarseBelowPixels = 0.f;
+    Build();
+    EXPECT_FALSE(frame.opaque[static_cast<int>(PrimitiveType::Sphere)][1].coarse);
+}
+
+TEST_F(FrameTest, AnOpaqueMeshWithAGroundPatternJoinsTheGrounds) {
+    MeshRenderer* field = Add(PrimitiveType::Plane, {0, -1, 5});
+    field->SetStripes(0.8f);
+    field->SetStripeWidth(3.f);
+    Add(PrimitiveType::Plane, {0, -1, 5})->SetPatches(2.f);        // clamped to 1
+    Add(PrimitiveType::Plane, {0, -1, 5}, 0.5f)->SetStripes(1.f);  // see-through: as any mesh
+    Add(PrimitiveType::Plane, {0, -1, 5});                         // no pattern
+    Build();
+    ASSERT_EQ(frame.ground.size(), 2u);
+    EXPECT_FLOAT_EQ(frame.ground[0].detail.stripes, 0.8f);
+    EXPECT_FLOAT_EQ(frame.ground[0].detail.stripeWidth, 3.f);
+    EXPECT_FLOAT_EQ(frame.ground[1].detail.patches, 1.f);
+    EXPECT_EQ(frame.opaque[static_cast<int>(PrimitiveType::Plane)].size(), 1u);
+    EXPECT_EQ(frame.transparent.size(), 1u);
+    EXPECT_EQ(frame.instanceCount(), 4);
 }
 
 TEST_F(FrameTest, ShadowsFallUnderRaisedCastersOnly) {

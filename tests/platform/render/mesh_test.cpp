@@ -9,33 +9,53 @@
 namespace bb {
 namespace {
 
+// Fits the unit box and, being convex, turns every face away from an inner point.
+void ExpectConvexInUnitBox(const MeshData& m) {
+    ASSERT_FALSE(m.indices.empty());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_GE(m.bounds.min[a], -0.5f - 1e-5f);
+        EXPECT_LE(m.bounds.max[a], 0.5f + 1e-5f);
+    }
+    Vector3 inner(0.f);
+    for (const MeshVertex& v : m.vertices) inner += v.position;
+    inner /= static_cast<float>(m.vertices.size());
+    int inward = 0;
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vector3& a = m.vertices[m.indices[i]].position;
+        const Vector3& b = m.vertices[m.indices[i + 1]].position;
+        const Vector3& c = m.vertices[m.indices[i + 2]].position;
+        Vector3 face = glm::cross(b - a, c - a);
+        if (glm::dot(face, (a + b + c) / 3.f - inner) <= 0.f)
+            ++inward;
+    }
+    EXPECT_EQ(inward, 0);
+}
+
 TEST(PrimitiveMeshTest, ConvexShapesFitTheUnitBoxAndFaceOutwards) {
     for (PrimitiveType type : {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Hemisphere,
                                PrimitiveType::Cylinder, PrimitiveType::Cone, PrimitiveType::Capsule,
                                PrimitiveType::Wedge}) {
-        const MeshData& m = PrimitiveMesh(type);
         SCOPED_TRACE(std::string(PrimitiveName(type)));
-        ASSERT_FALSE(m.indices.empty());
-        ASSERT_EQ(m.indices.size() % 3, 0u);
-        for (int a = 0; a < 3; ++a) {
-            EXPECT_GE(m.bounds.min[a], -0.5f - 1e-5f);
-            EXPECT_LE(m.bounds.max[a], 0.5f + 1e-5f);
-        }
-        // Convex: every face points away from an inner point (the mean of the corners).
-        Vector3 inner(0.f);
-        for (const MeshVertex& v : m.vertices) inner += v.position;
-        inner /= static_cast<float>(m.vertices.size());
-        int inward = 0;
-        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            const Vector3& a = m.vertices[m.indices[i]].position;
-            const Vector3& b = m.vertices[m.indices[i + 1]].position;
-            const Vector3& c = m.vertices[m.indices[i + 2]].position;
-            Vector3 face = glm::cross(b - a, c - a);
-            if (glm::dot(face, (a + b + c) / 3.f - inner) <= 0.f)
-                ++inward;
-        }
-        EXPECT_EQ(inward, 0);
+        ExpectConvexInUnitBox(PrimitiveMesh(type));
     }
+}
+
+// A coarse mesh stands in for the full one: the same shape and box, far fewer triangles.
+TEST(PrimitiveMeshTest, CoarseMeshesKeepTheShapeWithFewerTriangles) {
+    for (PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Hemisphere}) {
+        SCOPED_TRACE(std::string(PrimitiveName(type)));
+        const MeshData* coarse = CoarseMesh(type);
+        ASSERT_NE(coarse, nullptr);
+        ExpectConvexInUnitBox(*coarse);
+        const MeshData& full = PrimitiveMesh(type);
+        EXPECT_LT(coarse->indices.size() * 2, full.indices.size());
+        for (int a = 0; a < 3; ++a) {  // up to the sides' inset between their corners
+            EXPECT_NEAR(coarse->bounds.min[a], full.bounds.min[a], 0.02f);
+            EXPECT_NEAR(coarse->bounds.max[a], full.bounds.max[a], 0.02f);
+        }
+    }
+    EXPECT_EQ(CoarseMesh(PrimitiveType::Box), nullptr);
 }
 
 TEST(PrimitiveMeshTest, NamesRoundTrip) {

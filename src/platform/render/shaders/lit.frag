@@ -1,7 +1,7 @@
 in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vColor;
-in float vGlow;
+flat in vec4 vColor;
+flat in vec4 vParams;  // x: glow
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -17,8 +17,10 @@ void main() {
     vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 lit = vColor.rgb * (ambient * 0.6 + uLightColor * diffuse * 0.7);
     vec3 toEye = normalize(uCameraPos - vWorld);
-    // A bright rim on the edges that turn away from the eye lifts characters off the ground.
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5) * 0.45;
+    // A bright rim on the edges that turn away from the eye lifts characters off the ground
+    // (edge^2.5, without the cost of a power).
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * sqrt(edge) * 0.45;
     lit += mix(uSky, vec3(1.0), 0.5) * rim;
-    oColor = vec4(mix(lit, vColor.rgb, vGlow), vColor.a);
+    oColor = vec4(mix(lit, vColor.rgb, vParams.x), vColor.a);
 }

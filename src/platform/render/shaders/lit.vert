@@ -9,8 +9,9 @@ layout(location = 7) in vec4 iParams;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vColor;
-out float vGlow;
+// The same for the whole instance: no interpolation to set up for each triangle.
+flat out vec4 vColor;
+flat out vec4 vParams;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -24,6 +25,6 @@ void main() {
     vNormal = cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0);
     vWorld = world.xyz;
     vColor = iColor;
-    vGlow = iParams.x;
+    vParams = iParams;
     gl_Position = uViewProj * world;
 }

@@ -1,3 +1,6 @@
+// Every interface shape in one program. Built a second time with BASIC_SHAPES defined, for quads
+// without stars, hearts, liquid or a radial cut: a software rasteriser runs every branch of a
+// shader for every pixel, and those shapes cost the most.
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
@@ -10,6 +13,7 @@ float RoundedBox(vec2 p, vec2 hs, float r) {
     vec2 q = abs(p) - hs + vec2(r);
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
+#ifndef BASIC_SHAPES
 float Star(vec2 p, float r) {
     // Five points; distance to the star outline (approximate, scaled to pixels).
     const float k = 0.4;  // inner radius relative to the outer one
@@ -34,17 +38,19 @@ float Heart(vec2 p) {
     vec2 b = p - 0.5 * max(p.x + p.y, 0.0);
     return sqrt(min(dot(a, a), dot(b, b))) * sign(p.x - p.y);
 }
+#endif
 void main() {
     int shape = int(vShape.w + 0.5);
     vec2 hs = vShape.xy;
     float aa = 1.0;
     float coverage = 1.0;
     vec4 color = vColor;
+    vec4 texel = texture(uAtlas, vUv);  // one fetch, for glyphs and images alike
     if (shape == 0) {
         float r = min(vShape.z, min(hs.x, hs.y));
         coverage = clamp(0.5 - RoundedBox(vLocal, hs, r) / aa, 0.0, 1.0);
     } else if (shape == 1) {
-        float d = texture(uAtlas, vUv).a;
+        float d = texel.a;
         float edge = 0.5 - vShape.z;
         float w = max(fwidth(d) * 0.7, 0.004);
         coverage = smoothstep(edge - w, edge + w, d);
@@ -52,6 +58,7 @@ void main() {
         vec2 p = vLocal / max(hs, vec2(0.001));
         float d = (length(p) - 1.0) * min(hs.x, hs.y);
         coverage = clamp(0.5 - d / aa, 0.0, 1.0);
+#ifndef BASIC_SHAPES
     } else if (shape == 3) {
         float r = min(hs.x, hs.y);
         coverage = clamp(0.5 - Star(vLocal, r) / aa, 0.0, 1.0);
@@ -61,6 +68,7 @@ void main() {
         vec2 p = vec2(vLocal.x * unit.x, vLocal.y * unit.y + 0.552);
         float d = Heart(p) / min(unit.x, unit.y);
         coverage = clamp(0.5 - d / aa, 0.0, 1.0);
+#endif
     } else if (shape == 5) {
         float r = min(hs.x, hs.y);
         float d = abs(length(vLocal) - (r - vShape.z * 0.5)) - vShape.z * 0.5;
@@ -69,6 +77,7 @@ void main() {
         vec2 p = vLocal / max(hs, vec2(0.001));
         float d = max(-p.y - 1.0, (abs(p.x) * 2.0 + p.y - 1.0) * 0.4472);
         coverage = clamp(0.5 - d * min(hs.x, hs.y) / aa, 0.0, 1.0);
+#ifndef BASIC_SHAPES
     } else if (shape == 8) {
         // Liquid: fills the rounded box along its long side to uv.x; uv.y moves the ripple.
         float r = min(vShape.z, min(hs.x, hs.y));
@@ -86,9 +95,11 @@ void main() {
         coverage *= clamp(0.5 - d / aa, 0.0, 1.0);
         float foam = clamp(1.0 - abs(d) / (thick * 0.3), 0.0, 1.0);
         color.rgb = mix(color.rgb, vec3(1.0), foam * 0.35);
+#endif
     } else {
-        color *= texture(uAtlas, vUv);
+        color *= texel;
     }
+#ifndef BASIC_SHAPES
     if (vSweep.w != 0.0) {
         // Keep the part of the turn from the start direction up to the filled fraction.
         float start = abs(vSweep.w) - 1.0;
@@ -100,6 +111,7 @@ void main() {
         if (turn < 0.0) turn += 6.2831853;
         if (turn > vSweep.x * 6.2831853) coverage = 0.0;
     }
+#endif
     if (color.a * coverage <= 0.002) discard;
     oColor = vec4(color.rgb, color.a * coverage);
 }

@@ -1,5 +1,6 @@
 // Offscreen drawing through EGL, on desktop OpenGL and on OpenGL ES: what lands on screen, and
-// where. Skipped with the reason when this machine has no EGL device.
+// where (meshes, grounds, particles, interface shapes). Skipped with the reason when this machine
+// has no EGL device.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_system.h"
+#include "platform/render/ui_draw_list.h"
 
 namespace bb {
 namespace {
@@ -149,6 +151,52 @@ TEST_P(OffscreenTest, InstancingDrawsEachMeshOnce) {
     ASSERT_TRUE(render.DrawNow());
     EXPECT_EQ(render.stats().drawCalls, 3) << "boxes, spheres and shadows";
     EXPECT_EQ(render.stats().instances, 300);
+}
+
+// The ground is drawn after what stands on it; its stripes alternate one stripe width apart.
+TEST_P(OffscreenTest, AGroundShowsItsStripesAndStaysBehindWhatStandsOnIt) {
+    MeshRenderer* ground = Box({0, 0, 0}, Color(0.5f, 0.5f, 0.5f, 1.f));
+    ground->SetPrimitive(PrimitiveType::Plane);
+    ground->transform()->SetEulerAngles({-90, 0, 0});  // facing the camera; world x across
+    ground->transform()->SetLocalScale(Vector3(20.f));
+    Box({0.5f, -1.2f, -1.f}, kRed)->transform()->SetLocalScale(Vector3(0.5f));
+    auto at = [&](const Bitmap& image, float x, float y) {
+        Vector3 s = camera->WorldToScreenPoint({x, y, 0.f});
+        return image.PixelAt(int(s.x), int(s.y));
+    };
+    Bitmap plain = render.Capture(kSize, kSize);
+    EXPECT_NEAR(at(plain, 0.f, 1.f).r, at(plain, 1.f, 1.f).r, 1.f / 255.f);
+
+    ground->SetStripes(1.f);
+    ground->SetStripeWidth(1.f);
+    Bitmap striped = render.Capture(kSize, kSize);
+    const float light = at(striped, 0.f, 1.f).r, dark = at(striped, 1.f, 1.f).r;
+    EXPECT_GT(light, dark + 0.05f) << "neighbouring stripes";
+    EXPECT_NEAR(at(striped, 2.f, 1.f).r, light, 2.f / 255.f) << "two widths on: light again";
+    EXPECT_NEAR(at(striped, -1.f, 1.f).r, dark, 2.f / 255.f);
+    const Vector3 box = camera->WorldToScreenPoint({0.5f, -1.2f, -1.f});
+    ExpectColorNear(striped.PixelAt(int(box.x), int(box.y)), kRed, 2.5f / 255.f,
+                    "the box in front of the ground");
+}
+
+// The interface's shapes take two programs (stars and hearts the costly one); the drawing order
+// holds across them.
+TEST_P(OffscreenTest, InterfaceShapesKeepTheirOrderAcrossPrograms) {
+    const Color blue{0.1f, 0.2f, 0.9f, 1.f};
+    render.SetOverlayBuilder([&](UiDrawList& list, int w, int h) {
+        const Vector2 c{w * 0.5f, h * 0.5f};
+        list.AddQuad(c, {48, 48}, kRed, UiShape::Rect);
+        list.AddQuad(c, {40, 40}, Color::White(), UiShape::Star);
+        list.AddQuad(c, {6, 6}, blue, UiShape::Rect);
+    });
+    ASSERT_TRUE(render.DrawNow());
+    Bitmap image = render.ReadPixels();
+    const int mid = kSize / 2;
+    ExpectColorNear(image.PixelAt(mid, mid), blue, 2.5f / 255.f, "last on top");
+    ExpectColorNear(image.PixelAt(mid, mid + 14), Color::White(), 2.5f / 255.f, "the star's tip");
+    ExpectColorNear(image.PixelAt(mid + 14, mid + 14), kRed, 2.5f / 255.f, "between its tips");
+    ExpectColorNear(image.PixelAt(2, 2), kBackground, 2.5f / 255.f, "outside");
+    render.SetOverlayBuilder({});
 }
 
 TEST_P(OffscreenTest, PngRowsAreUpright) {
