@@ -1,16 +1,21 @@
-# The browser build's tests, run by node: the native suite's tables for the core, physics and
-# navigation, compiled by emcc against the same Bullet and Recast/Detour sources, and the bot
-# playing every shipped level (web-node). (The store's tables kill child processes, which node
-# programs cannot start.)
+# The browser build's tests, run by node: the native suite's tables for the core, the store,
+# physics and navigation, compiled by emcc against the same Bullet, Recast/Detour and SQLite
+# sources, and the bot playing every shipped level (web-node).
 # Node programs read the machine's files directly (NODERAWFS) and compile their module at once
 # (no fetch of the .wasm, which node's fetch cannot load from a path).
 set(bb_node_link_options -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
                          -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 bb_test(test_core platform/core DEPS bb_core)
+# The store's table on both file formats, on the machine's files. Left out: the cases that kill a
+# child process (node programs cannot fork) and three of the SQLite file's own (its write-ahead
+# log and a read-only file, which node's file system does not model); the page uses the journal.
+bb_test(test_store platform/store DEPS bb_store_default bb_store_sqlite bb_store_journal
+        SQLite::SQLite3
+        ARGS --gtest_filter=-*ProcessKilledRightAfterAWriteLosesNothing*:*ABatchLandsWholeOrNotAtAllAndSingleWritesStayDurable*:StoreFileTest.AFileThatTakesNoWritesIsMovedAsideAndItsValuesCarriedOver:StoreFileTest.FlushFoldsTheLogIntoTheFile:StoreFileTest.RowsWithUnreadableValuesAreSkippedAndTheRestLoads)
 bb_test(test_physics platform/physics DEPS bb_physics_default)
 bb_test(test_navigation platform/navigation DEPS bb_navigation_default bb_physics_default)
 bb_test(test_web_bot web-node DEPS brambleby_app)
-foreach(t test_core test_physics test_navigation test_web_bot)
+foreach(t test_core test_store test_physics test_navigation test_web_bot)
   target_link_options(${t} PRIVATE ${bb_node_link_options})
 endforeach()
 # The node runner itself, from its command line.
