@@ -6,12 +6,10 @@
 set(bb_node_link_options -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
                          -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 bb_test(test_core platform/core DEPS bb_core)
-# The store's table on both file formats, on the machine's files. Left out: the cases that kill a
-# child process (node programs cannot fork) and three of the SQLite file's own (its write-ahead
-# log and a read-only file, which node's file system does not model); the page uses the journal.
+# The store's table on both file formats, on the machine's files (its killed-writer cases sit in
+# platform/store/kill: node programs cannot fork a child to kill).
 bb_test(test_store platform/store DEPS bb_store_default bb_store_sqlite bb_store_journal
-        SQLite::SQLite3
-        ARGS --gtest_filter=-*ProcessKilledRightAfterAWriteLosesNothing*:*ABatchLandsWholeOrNotAtAllAndSingleWritesStayDurable*:StoreFileTest.AFileThatTakesNoWritesIsMovedAsideAndItsValuesCarriedOver:StoreFileTest.FlushFoldsTheLogIntoTheFile:StoreFileTest.RowsWithUnreadableValuesAreSkippedAndTheRestLoads)
+        SQLite::SQLite3)
 bb_test(test_physics platform/physics DEPS bb_physics_default)
 bb_test(test_navigation platform/navigation DEPS bb_navigation_default bb_physics_default)
 bb_test(test_web_bot web-node DEPS brambleby_app)

@@ -79,7 +79,7 @@ TEST_F(StoreFileTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
 
 TEST_F(StoreFileTest, AFileThatTakesNoWritesIsMovedAsideAndItsValuesCarriedOver) {
     {
-        auto store = KeyValueStore::OpenFile(path_);
+        auto store = KeyValueStore::OpenFile(path_, SqliteStoreFormat());
         store->SetInt("currency", 5);
         store->SetString("name", "hen");
     }
@@ -90,7 +90,7 @@ TEST_F(StoreFileTest, AFileThatTakesNoWritesIsMovedAsideAndItsValuesCarriedOver)
     WriteBytes(path_, bytes);
 
     LogCapture log;
-    auto store = KeyValueStore::OpenFile(path_);
+    auto store = KeyValueStore::OpenFile(path_, SqliteStoreFormat());
     ASSERT_TRUE(store->IsPersistent());
     EXPECT_EQ(store->GetInt("currency"), 5);
     EXPECT_EQ(store->GetString("name"), "hen");
@@ -101,20 +101,20 @@ TEST_F(StoreFileTest, AFileThatTakesNoWritesIsMovedAsideAndItsValuesCarriedOver)
     store->SetInt("currency", 6);
     store.reset();
     log.Clear();
-    auto reopened = KeyValueStore::OpenFile(path_);
+    auto reopened = KeyValueStore::OpenFile(path_, SqliteStoreFormat());
     EXPECT_EQ(reopened->GetInt("currency"), 6);
     EXPECT_EQ(reopened->GetString("name"), "hen");
     EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(StoreFileTest, RowsWithUnreadableValuesAreSkippedAndTheRestLoads) {
-    KeyValueStore::OpenFile(path_)->SetInt("currency", 40);
+    KeyValueStore::OpenFile(path_, SqliteStoreFormat())->SetInt("currency", 40);
     MakeDatabase(path_,
                  "INSERT INTO entries VALUES('text in an int', 0, 'seven');"
                  "INSERT INTO entries VALUES('too big', 0, 4294967296);"
                  "INSERT INTO entries VALUES('unknown type', 9, 1);");
     LogCapture log;
-    auto store = KeyValueStore::OpenFile(path_);
+    auto store = KeyValueStore::OpenFile(path_, SqliteStoreFormat());
     ASSERT_EQ(store->Entries().size(), 1u);
     EXPECT_EQ(store->GetInt("currency"), 40);
     EXPECT_TRUE(MovedAside().empty());
@@ -150,7 +150,7 @@ TEST(KeyValueStore, AbsentKeysAndKeysOfAnotherTypeReadAsTheDefault) {
 }
 
 TEST_F(StoreFileTest, FlushFoldsTheLogIntoTheFile) {
-    auto store = KeyValueStore::OpenFile(path_);
+    auto store = KeyValueStore::OpenFile(path_, SqliteStoreFormat());
     store->SetInt("isNotify", 0);
     const std::string wal = path_ + "-wal";
     ASSERT_TRUE(fs::exists(wal));
@@ -160,7 +160,8 @@ TEST_F(StoreFileTest, FlushFoldsTheLogIntoTheFile) {
     // The main file alone now holds the value.
     const fs::path copy = dir_ / "copy.db";
     fs::copy_file(path_, copy);
-    EXPECT_EQ(KeyValueStore::OpenFile(copy.string())->GetInt("isNotify", 1), 0);
+    EXPECT_EQ(KeyValueStore::OpenFile(copy.string(), SqliteStoreFormat())->GetInt("isNotify", 1),
+              0);
 }
 
 TEST(StorePaths, FollowTheDataFolderConventions) {

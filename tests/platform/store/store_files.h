@@ -12,13 +12,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/store/journal/journal_store.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/sqlite/sqlite_store.h"
 
 namespace bb {
 
@@ -70,6 +73,36 @@ inline std::uint32_t Bits(float value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
+}
+
+// A store file format, named for the cases' names.
+struct NamedFormat {
+    const char* name;
+    StoreFormat format;
+};
+
+// A folder for each case of a table that runs on every store file format.
+class StoreFormatTest : public ::testing::TestWithParam<NamedFormat>, protected StoreFolder {
+protected:
+    std::unique_ptr<KeyValueStore> Open(const std::string& path) {
+        return KeyValueStore::OpenFile(path, GetParam().format);
+    }
+    // Every file in the folder with its bytes.
+    std::map<std::filesystem::path, std::string> Files() const {
+        std::map<std::filesystem::path, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            files[entry.path()] = ReadBytes(entry.path());
+        return files;
+    }
+};
+
+// The formats every shared case runs on, and their names in the cases' names.
+inline auto StoreFormats() {
+    return ::testing::Values(NamedFormat{"sqlite", SqliteStoreFormat()},
+                             NamedFormat{"journal", JournalStoreFormat()});
+}
+inline std::string FormatName(const ::testing::TestParamInfo<NamedFormat>& info) {
+    return info.param.name;
 }
 
 // A child process opens the store at `path`, runs `work` on it and is killed right after the

@@ -1,8 +1,7 @@
 // The behaviour every store file format shares: each case runs on the SQLite file and on the
-// journal file.
+// journal file (a killed writer's cases are in kill/, as they need child processes).
 #include <cmath>
 #include <limits>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -19,25 +18,6 @@ namespace bb {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct NamedFormat {
-    const char* name;
-    StoreFormat format;
-};
-
-class StoreFormatTest : public ::testing::TestWithParam<NamedFormat>, protected StoreFolder {
-protected:
-    std::unique_ptr<KeyValueStore> Open(const std::string& path) {
-        return KeyValueStore::OpenFile(path, GetParam().format);
-    }
-    // Every file in the folder with its bytes.
-    std::map<fs::path, std::string> Files() const {
-        std::map<fs::path, std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            files[entry.path()] = ReadBytes(entry.path());
-        return files;
-    }
-};
 
 TEST_P(StoreFormatTest, ValuesSurviveCloseAndReopen) {
     const std::string nested = (dir_ / "data" / "brambleby" / "store.db").string();
@@ -74,68 +54,6 @@ TEST_P(StoreFormatTest, ValuesSurviveCloseAndReopen) {
     EXPECT_EQ(store->GetString("currency", "d"), "d");
     EXPECT_EQ(store->GetInt("musicVolume", -1), -1);
     EXPECT_EQ(store->GetFloat("name", 2.f), 2.f);
-}
-
-TEST_P(StoreFormatTest, ProcessKilledRightAfterAWriteLosesNothing) {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        auto store = Open(path_);
-        for (int level = 0; level < 20; ++level) store->SetInt("Stars " + std::to_string(level), 2);
-        store->SetFloat("HealthBoost", 4.5f);
-        store->SetString("last", "written just before the kill");
-        store->SetInt("currency", 99);
-        kill(getpid(), SIGKILL);  // no destructor, no close, no checkpoint
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-
-    LogCapture log;
-    auto store = Open(path_);
-    EXPECT_TRUE(log.Lines().empty());
-    EXPECT_EQ(store->Entries().size(), 23u);
-    EXPECT_EQ(store->GetInt("Stars 19"), 2);
-    EXPECT_EQ(store->GetFloat("HealthBoost"), 4.5f);
-    EXPECT_EQ(store->GetString("last"), "written just before the kill");
-    EXPECT_EQ(store->GetInt("currency"), 99);
-}
-
-TEST_P(StoreFormatTest, ABatchLandsWholeOrNotAtAllAndSingleWritesStayDurable) {
-    const auto work = [](KeyValueStore& store) {
-        store.SetInt("single", 1);
-        {
-            StoreBatch batch(store);
-            store.SetInt("Stars 0", 3);
-            {
-                StoreBatch inner(store);  // nested: joins the outer batch
-                store.SetInt("currency", 16);
-            }
-            store.DeleteKey("old");
-            store.SetInt("CurrentLevelID", 1);
-            EXPECT_EQ(store.GetInt("currency"), 16) << "reads see the batch's writes at once";
-        }
-        store.SetInt("after", 1);
-    };
-    Open(path_)->SetInt("old", 7);
-    const std::map<fs::path, std::string> seed = Files();
-    // Writes: 1 single, 2-5 the batch, 6 after.
-    for (int killAt = 1; killAt <= 6; ++killAt) {
-        SCOPED_TRACE(killAt);
-        fs::remove_all(dir_);
-        fs::create_directory(dir_);
-        for (const auto& [file, bytes] : seed) WriteBytes(file.string(), bytes);
-        ASSERT_TRUE(KilledAfterWrite(path_, GetParam().format, killAt, work));
-        auto store = Open(path_);
-        EXPECT_EQ(store->GetInt("single"), 1);
-        const bool whole = killAt == 6;  // killed after the batch's end
-        EXPECT_EQ(store->GetInt("Stars 0"), whole ? 3 : 0);
-        EXPECT_EQ(store->GetInt("currency"), whole ? 16 : 0);
-        EXPECT_EQ(store->GetInt("CurrentLevelID"), whole ? 1 : 0);
-        EXPECT_EQ(store->HasKey("old"), !whole);
-        EXPECT_EQ(store->HasKey("after"), killAt == 6);
-    }
 }
 
 TEST_P(StoreFormatTest, DamagedFilesMovedAsideTwiceKeepBothCopies) {
@@ -245,10 +163,7 @@ TEST_P(StoreFormatTest, AFileItCannotReadIsMovedAsideAndTheStoreStartsAfresh) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, StoreFormatTest,
-                         ::testing::Values(NamedFormat{"sqlite", SqliteStoreFormat()},
-                                           NamedFormat{"journal", JournalStoreFormat()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, StoreFormatTest, StoreFormats(), FormatName);
 
 }  // namespace
 }  // namespace bb
