@@ -1,5 +1,6 @@
-// The game session runs on the backends it is handed: a bundle with the journal store and
-// counted physics and navigation factories plays a level, and the progress lands in the journal.
+// The game session runs on the backends it is handed: a bundle with the journal store (and the
+// services' tables in a file of their own), counted physics and navigation factories plays a
+// level, and the progress lands in the journal.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include "apps/brambleby/game_session.h"
 #include "data/persistent_keys.h"
+#include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/navigation/navigation_backend.h"
 #include "platform/physics/physics_backend.h"
@@ -32,6 +34,7 @@ TEST(SessionBackendsTest, TheSessionOpensWhatItsBundleMakes) {
         options.afterDurableWrite = [&] { ++synced; };
         return bb::KeyValueStore::OpenFile(path, bb::JournalStoreFormat(options));
     };
+    backends.servicesDatabase = [&](const std::string&) { return (dir / "services.db").string(); };
     const auto makePhysics = backends.makePhysics;
     backends.makePhysics = [&] {
         ++physics;
@@ -48,7 +51,11 @@ TEST(SessionBackendsTest, TheSessionOpensWhatItsBundleMakes) {
         so.contentDir = fs::path(BB_SOURCE_DIR) / "content";
         so.dataDir = dir.string();
         GameSession session(so, backends);
+        bb::LogCapture log;
         ASSERT_TRUE(session.Open().ok());
+        for (const bb::LogLine& line : log.Lines())
+            EXPECT_NE(line.level, bb::LogLevel::Error) << line.text;
+        EXPECT_TRUE(fs::exists(dir / "services.db"));
         EXPECT_EQ(session.store().Path(), storePath);
         EXPECT_EQ(physics, 1);
         EXPECT_EQ(navigation, 1);

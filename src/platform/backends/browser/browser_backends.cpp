@@ -3,6 +3,8 @@
 // own canvas window and WebGL2 context; there is no offscreen context.
 #include <emscripten.h>
 
+#include <filesystem>
+
 #include "platform/audio/audio_backend.h"
 #include "platform/backends/platform_backends.h"
 #include "platform/navigation/recast/detour_navigation.h"
@@ -24,6 +26,12 @@ PlatformBackends BuildBackends() {
             });
         };
         return KeyValueStore::OpenFile(path, JournalStoreFormat(options));
+    };
+    // The journal is no SQLite file: the services' tables get one of their own beside it.
+    b.servicesDatabase = [](const std::string& storePath) {
+        return storePath.empty()
+                   ? storePath
+                   : (std::filesystem::path(storePath).parent_path() / "services.db").string();
     };
     b.makePhysics = [] { return MakeBulletPhysics(); };
     b.makeNavigation = [](int maxAgents) { return MakeDetourNavigation(maxAgents); };
