@@ -27,6 +27,14 @@ Module['bbSyncData'] = function () {
     if (bbSync.again) { bbSync.again = false; Module['bbSyncData'](); }
   });
 };
+// What the store's backend does not announce (the services' own database) is saved when the
+// player leaves the page or switches away from it.
+if (typeof document !== 'undefined') {
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden' && typeof FS !== 'undefined' && FS.syncfs) Module['bbSyncData']();
+  });
+  window.addEventListener('pagehide', function () { if (typeof FS !== 'undefined' && FS.syncfs) Module['bbSyncData'](); });
+}
 Module['preRun'] = [].concat(Module['preRun'] || [], [function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');

@@ -1,6 +1,7 @@
 // The browser page on a phone: load it, tap through to level 0, steer the farmer to the eggs with
 // the joystick under the thumb, win, reload and find the progress kept; one finger at a time;
-// the page hidden; and the message a browser without WebGL2 gets.
+// the page hidden; the loading line; a mouse and a resized window on a desktop; and the message
+// a browser without WebGL2 gets.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -190,6 +191,40 @@ describe('the browser page on a phone', () => {
     });
     await waitForState(page, (t) => t.canvas.hidden === false && t.joystick.x === 0 && t.joystick.y === 0, 'the stick let go after the page was hidden');
     await fingers.end(3);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('shows a loading line while the game downloads', async () => {
+    const context = await phone(chrome.browser);
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    // About 6 MB/s: the download takes a second or two.
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 6e6, uploadThroughput: 1e6 });
+    await page.goto(server.url);
+    await page.waitForFunction(() => /Loading the farm… \d+\.\d \/ \d+\.\d MB/.test(document.getElementById('status').textContent), null, { timeout: 20000 });
+    const width = await page.locator('#bar > div').evaluate((e) => parseFloat(e.style.width));
+    assert.ok(width > 0 && width < 100, `the bar is at ${width}%`);
+    await page.screenshot({ path: path.join(shots, 'loading.png') });
+    await page.waitForFunction(() => performance.getEntriesByName('bb-first-frame').length > 0, null, { timeout: 60000 });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('cover')).opacity === '0', null, { timeout: 5000 });
+    await context.close();
+  });
+
+  it('plays with a mouse on a desktop, and follows the window when it is resized', async () => {
+    const context = await chrome.browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
+    const { page, errors } = await openPage(context);
+    let s = await waitForState(page, (t) => t.scene === 'MainLevel' && button(t, 'Spring/PlayButton'), 'the main menu');
+    assert.deepEqual([s.canvas.width, s.canvas.height, s.canvas.pixelRatio], [540, 960, 1]);
+    await page.setViewportSize({ width: 600, height: 1000 });
+    s = await waitForState(page, (t) => t.canvas.width === 600 && t.canvas.height === 1000, 'the canvas resized');
+    assert.deepEqual([s.screen.width, s.screen.height], [600, 1000]);
+    // The button moved with the layout: a click where the game now puts it is a press.
+    const s2 = await waitForState(page, (t) => button(t, 'Spring/PlayButton'), 'the play button');
+    const at = await toPage(page, s2, button(s2, 'Spring/PlayButton'));
+    await page.mouse.click(at.x, at.y);
+    await waitForState(page, (t) => t.scene === 'LevelSelect', 'the level cards after a click');
     assert.deepEqual(errors, []);
     await context.close();
   });
