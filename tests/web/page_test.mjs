@@ -212,7 +212,7 @@ describe('the browser page on a phone', () => {
     await context.close();
   });
 
-  it('plays with a mouse on a desktop, and follows the window when it is resized', async () => {
+  it('plays with a mouse and keys on a desktop, and follows the window when it is resized', async () => {
     const context = await chrome.browser.newContext({ viewport: { width: 540, height: 960 }, deviceScaleFactor: 1 });
     const { page, errors } = await openPage(context);
     let s = await waitForState(page, (t) => t.scene === 'MainLevel' && button(t, 'Spring/PlayButton'), 'the main menu');
@@ -225,6 +225,18 @@ describe('the browser page on a phone', () => {
     const at = await toPage(page, s2, button(s2, 'Spring/PlayButton'));
     await page.mouse.click(at.x, at.y);
     await waitForState(page, (t) => t.scene === 'LevelSelect', 'the level cards after a click');
+    // Into level 0 with clicks, then the arrow keys steer (and do not scroll the page).
+    for (const [suffix, scene] of [['/Card0', 'LevelSelect'], ['StartPanel/StartButton', 'BuildScene']]) {
+      const t = await waitForState(page, (x) => x.scene === scene && button(x, suffix), `${suffix} in ${scene}`);
+      const p = await toPage(page, t, button(t, suffix));
+      await page.mouse.click(p.x, p.y);
+    }
+    await waitForState(page, (t) => t.started === true, 'the level started by a click');
+    await page.keyboard.down('ArrowUp');
+    await waitForState(page, (t) => t.joystick.y > 0.5, 'the up arrow steering');
+    await page.keyboard.up('ArrowUp');
+    await waitForState(page, (t) => t.joystick.y === 0, 'the stick back after the key');
+    assert.deepEqual(await page.evaluate(() => [scrollX, scrollY]), [0, 0]);
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -134,14 +134,19 @@ struct CanvasWindow::Events {
         auto& self = *static_cast<CanvasWindow*>(user);
         const Key key = KeyFromDomCode(e->code);
         if (key == Key::None)
-            return EM_FALSE;  // the browser's own shortcuts keep working
+            return EM_FALSE;
         if (self.feed_ && !e->repeat) {
             if (type == EMSCRIPTEN_EVENT_KEYDOWN)
                 self.feed_->PressKey(key);
             else
                 self.feed_->ReleaseKey(key);
         }
-        return EM_TRUE;
+        // Only the keys that would scroll the page or move the focus are kept from the browser;
+        // its own shortcuts (reload, full screen, Ctrl+W ...) keep working.
+        const bool scrolls = key == Key::Space || key == Key::Backspace || key == Key::Tab ||
+                             key == Key::UpArrow || key == Key::DownArrow ||
+                             key == Key::LeftArrow || key == Key::RightArrow;
+        return scrolls && !e->ctrlKey && !e->metaKey && !e->altKey ? EM_TRUE : EM_FALSE;
     }
 
     static EM_BOOL Visibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* user) {
