@@ -88,6 +88,7 @@ describe('the browser page on a phone', () => {
     assert.equal(s.canvas.height, Math.round(851 * 2.75));
     assert.deepEqual([s.screen.width, s.screen.height], [s.canvas.width, s.canvas.height]);
     assert.equal(await page.locator('#cover').evaluate((e) => getComputedStyle(e).opacity === '0' || e.classList.contains('gone')), true);
+    await page.waitForTimeout(1500);  // the menu fades in
     await page.screenshot({ path: path.join(shots, 'menu.png') });
 
     await tap(page, 'Spring/PlayButton', 'MainLevel');
