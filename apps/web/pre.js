@@ -54,11 +54,21 @@ function bbAudioContexts() {
     for (var id in AL.contexts) if (AL.contexts[id] && AL.contexts[id].audioCtx) list.push(AL.contexts[id].audioCtx);
   return list;
 }
+// A hidden page is silent (a phone keeps playing a background tab's sound otherwise), and its
+// sound comes back with it.
+function bbResumeAudio() {
+  if (document.visibilityState === 'hidden') return;
+  bbAudioContexts().forEach(function (ctx) { if (ctx.state !== 'running' && ctx.state !== 'closed') ctx.resume(); });
+}
 if (typeof document !== 'undefined') {
   ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
-    document.addEventListener(type, function () {
-      bbAudioContexts().forEach(function (ctx) { if (ctx.state !== 'running' && ctx.state !== 'closed') ctx.resume(); });
-    }, true);
+    document.addEventListener(type, bbResumeAudio, true);
+  });
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden')
+      bbAudioContexts().forEach(function (ctx) { if (ctx.state === 'running') ctx.suspend(); });
+    else
+      bbResumeAudio();
   });
 }
 

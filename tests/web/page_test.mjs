@@ -153,7 +153,7 @@ describe('the browser page on a phone', () => {
     await context.close();
   });
 
-  it('follows the first finger only, and lets go when the page is hidden', async () => {
+  it('follows the first finger only, and lets go and falls silent when the page is hidden', async () => {
     const context = await phone(chrome.browser);
     const { page, errors } = await openPage(context, '?level=0');
     const cdp = await context.newCDPSession(page);
@@ -184,13 +184,14 @@ describe('the browser page on a phone', () => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    s = await waitForState(page, (t) => t.canvas.hidden === true, 'the page seen hidden');
+    s = await waitForState(page, (t) => t.canvas.hidden === true && t.audio.every((a) => a === 'suspended'), 'the page seen hidden, and silent');
     await page.evaluate(() => {
       delete document.hidden;
       delete document.visibilityState;
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await waitForState(page, (t) => t.canvas.hidden === false && t.joystick.x === 0 && t.joystick.y === 0, 'the stick let go after the page was hidden');
+    await waitForState(page, (t) => t.audio.length > 0 && t.audio.every((a) => a === 'running'), 'the sound back with the page');
     await fingers.end(3);
     assert.deepEqual(errors, []);
     await context.close();
