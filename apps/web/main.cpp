@@ -53,10 +53,12 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
-// The page's side (pre.js): the message in place of the game and the first frame's mark. (The
-// store's file reaches IndexedDB through the build's store backend, after each durable write.)
+// The page's side (pre.js): the message in place of the game, the first frame's mark and the
+// game's quitting. (The store's file reaches IndexedDB through the build's store backend, after
+// each durable write.)
 EM_JS(void, PageFatal, (const char* message), { Module['bbFatal'](UTF8ToString(message)); });
 EM_JS(void, PageFirstFrame, (), { Module['bbFirstFrame'](); });
+EM_JS(void, PageQuit, (), { Module['bbQuit'](); });
 
 void Fatal(const std::string& message) {
     bb::Log::Error(message);
@@ -85,8 +87,12 @@ void Frame() {
         g.shown = true;
         PageFirstFrame();
     }
-    if (rt.quitRequested())
-        rt.ApplicationQuit();  // a page is not closed by its game: the last frame stays shown
+    if (rt.quitRequested()) {
+        // A page is not closed by its game: the game stops and the page says how to come back.
+        rt.ApplicationQuit();
+        emscripten_cancel_main_loop();
+        PageQuit();
+    }
 }
 
 Options ParseOptions(int argc, char** argv) {

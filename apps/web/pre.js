@@ -77,6 +77,9 @@ Module['bbFirstFrame'] = function () {
   if (typeof performance !== 'undefined' && performance.mark) performance.mark('bb-first-frame');
   if (Module['onFirstFrame']) Module['onFirstFrame']();
 };
+Module['bbQuit'] = function () {
+  if (Module['onQuit']) Module['onQuit']();
+};
 Module['bbFatal'] = function (message) {
   if (Module['onFatal']) Module['onFatal'](message); else console.error(message);
 };

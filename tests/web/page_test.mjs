@@ -1,7 +1,7 @@
 // The browser page on a phone: load it, tap through to level 0, steer the farmer to the eggs with
 // the joystick under the thumb, win, reload and find the progress kept; one finger at a time;
-// the page hidden; the loading line; a mouse and a resized window on a desktop; and the message
-// a browser without WebGL2 gets.
+// the page hidden; the loading line; a mouse and a resized window on a desktop; quitting; and the
+// message a browser without WebGL2 gets.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -239,6 +239,20 @@ describe('the browser page on a phone', () => {
     await page.keyboard.up('ArrowUp');
     await waitForState(page, (t) => t.joystick.y === 0, 'the stick back after the key');
     assert.deepEqual(await page.evaluate(() => [scrollX, scrollY]), [0, 0]);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  it('says goodbye when the player quits, and comes back on a tap', async () => {
+    const context = await phone(chrome.browser);
+    const { page, errors } = await openPage(context);
+    await tap(page, 'QuitMenuButton', 'MainLevel');
+    await tap(page, '/QuitButton', 'MainLevel');
+    await page.waitForFunction(() => /See you on the farm/.test(document.getElementById('status').textContent), null, { timeout: 10000 });
+    assert.equal(await page.locator('#cover').isVisible(), true);
+    await Promise.all([page.waitForEvent('load'), page.locator('#cover').tap()]);
+    await page.waitForFunction(() => performance.getEntriesByName('bb-first-frame').length > 0, null, { timeout: 60000 });
+    await waitForState(page, (t) => t.scene === 'MainLevel', 'the main menu again');
     assert.deepEqual(errors, []);
     await context.close();
   });
