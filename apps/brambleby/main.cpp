@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     app.add_option("--report", report, "Write the JSON report to FILE, or - for standard output");
     app.add_option("--screenshot", screenshot, "Render the run offscreen to this PNG");
     app.add_option("--at", o.at, "Seconds into the run for --screenshot (default 3)");
+    std::string size;
+    app.add_option("--size", size,
+                   "Size of the --screenshot, WIDTHxHEIGHT pixels (default 540x960)");
     app.add_option("--data-dir", o.dataDir, "Folder for the store and other data");
     app.add_flag("--dev", dev, "Keep the development keyboard shortcuts");
     try {
@@ -52,6 +55,19 @@ int main(int argc, char** argv) {
     if (app.count("--level") && level < 0) {
         std::fprintf(stderr, "brambleby: --level must be a level id from 0\n");
         return 2;
+    }
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 16 ||
+            h < 16 || w > 4096 || h > 4096) {
+            std::fprintf(stderr,
+                         "brambleby: --size must be WIDTHxHEIGHT, 16 to 4096 each (was %s)\n",
+                         size.c_str());
+            return 2;
+        }
+        o.width = w;
+        o.height = h;
     }
     if (!levelFile.empty())
         o.levelFile = levelFile;

@@ -3,6 +3,7 @@
 // stand-in banner and full-screen ad as drawn.
 #include "services/ads_manager.h"
 #include "platform/render/render_system.h"
+#include "platform/render/screen.h"
 #include "platform/services/local_ads.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -115,6 +116,12 @@ TEST_F(AdsTest, StandInsAreDrawnWithTestLabelAndCountdown) {
     auto* stripRect = strip->AddComponent<bb::RectTransform>();
     stripRect->sizeDelta = {1080.f, 160.f};
     strip->AddComponent<bb::Image>()->color = bb::Color{0.1f, 0.8f, 0.2f, 1.f};
+    // A red tag at the strip's right end, where the shipped banner has its "TEST AD" label.
+    bb::GameObject* tag = rt.scenes().activeScene().CreateGameObject("Tag", strip->transform());
+    auto* tagRect = tag->AddComponent<bb::RectTransform>();
+    tagRect->anchorMin = tagRect->anchorMax = tagRect->pivot = {1.f, 0.5f};
+    tagRect->sizeDelta = {100.f, 100.f};
+    tag->AddComponent<bb::Image>()->color = bb::Color{0.9f, 0.1f, 0.1f, 1.f};
     bb::GameObject* fullLook = Make("AdStandIn");
     fullLook->AddComponent<bb::Canvas>()->sortingOrder = 100;
     auto part = [&](const char* name, bb::Transform* under) {
@@ -138,6 +145,17 @@ TEST_F(AdsTest, StandInsAreDrawnWithTestLabelAndCountdown) {
     Run(1.5f);
     ASSERT_TRUE(Sdk().bannerObject());
     bb::RenderSystem render;
+    // On a screen narrower than the strip's design width, the strip still ends at the screen's
+    // edges, so what sits at its right end stays in sight.
+    bb::Screen::SetSize(60, 192);  // the layout follows the screen; the capture only draws it
+    bb::Bitmap narrow = render.Capture(60, 192);
+    ASSERT_FALSE(narrow.empty());
+    const bb::Color right = narrow.PixelAt(57, 8);  // the tag, mid-way up the strip
+    EXPECT_TRUE(right.r > 0.6f && right.g < 0.3f)
+        << "the tag at the strip's right end is on screen";
+    const bb::Color left = narrow.PixelAt(2, 4);
+    EXPECT_TRUE(left.g > 0.6f && left.r < 0.3f) << "the strip reaches the left edge";
+    bb::Screen::SetSize(108, 192);
     bb::Bitmap frame = render.Capture(108, 192);
     ASSERT_FALSE(frame.empty());
     auto green = [&](int x, int yFromBottom) {

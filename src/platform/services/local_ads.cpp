@@ -398,7 +398,12 @@ void LocalAdService::PlaceBanner() {
             x = 0.5f, y = 0.5f;
             break;
     }
-    strip->anchorMin = strip->anchorMax = strip->pivot = Vector2{x, y};
+    // The strip spans the screen's width at the chosen edge: a phone narrower than the layout's
+    // reference would otherwise cut off both ends of a banner of fixed width.
+    strip->anchorMin = Vector2{0.f, y};
+    strip->anchorMax = Vector2{1.f, y};
+    strip->pivot = Vector2{x, y};
+    strip->sizeDelta.x = 0.f;
     strip->SetAnchoredPosition({0.f, 0.f});
 }
 
