@@ -117,7 +117,8 @@ public:
             gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
         if (!lit_.Build(header, shaders::kLitVertex, shaders::kLitFragment, "lit", error))
             return false;
-        if (!ground_.Build(header, shaders::kLitVertex, shaders::kGroundFragment, "ground", error))
+        if (!ground_.Build(header, shaders::kGroundVertex, shaders::kGroundFragment, "ground",
+                           error))
             return false;
         if (!shadow_.Build(header, shaders::kShadowVertex, shaders::kDiscFragment, "shadow", error))
             return false;

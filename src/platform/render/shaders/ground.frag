@@ -1,13 +1,12 @@
-// The ground: lit as lit.frag lights every mesh, with a pattern over its colour in world x–z
-// that breaks up a flat field: large soft patches and mown stripes.
+// The ground: lit as lit.frag lights every mesh (the light itself from ground.vert), with a
+// pattern over its colour in world x–z that breaks up a flat field: large soft patches and mown
+// stripes.
 in vec3 vNormal;
 in vec3 vWorld;
+in vec3 vLight;
 flat in vec4 vColor;
 flat in vec4 vParams;  // x: glow, y: patches, z: stripes, w: stripe width
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
 uniform vec3 uSky;
-uniform vec3 uGround;
 uniform vec3 uCameraPos;
 layout(location = 0) out vec4 oColor;
 // A smooth wave of period 1 between -1 and 1 (close to a sine, far cheaper to run per pixel).
@@ -24,13 +23,9 @@ void main() {
     float stripe = smoothstep(-0.3, 0.3, band) * 2.0 - 1.0;
     vec3 base = vColor.rgb * (1.0 + vParams.y * 0.1 * patches + vParams.z * 0.07 * stripe);
 
-    vec3 n = normalize(vNormal);
-    float wrap = dot(n, -uLightDir) * 0.5 + 0.5;
-    float diffuse = wrap * wrap;
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 lit = base * (ambient * 0.6 + uLightColor * diffuse * 0.7);
+    vec3 lit = base * vLight;
     vec3 toEye = normalize(uCameraPos - vWorld);
-    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float edge = 1.0 - max(dot(vNormal, toEye), 0.0);
     lit += mix(uSky, vec3(1.0), 0.5) * (edge * edge * sqrt(edge) * 0.45);
     oColor = vec4(mix(lit, base, vParams.x), vColor.a);
 }
