@@ -71,7 +71,7 @@ void BM_AutoplayLevel(benchmark::State& state) {
     state.counters["won"] = static_cast<double>(wins) / static_cast<double>(state.iterations());
     state.counters["seconds_played"] = played / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_AutoplayLevel)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AutoplayLevel)->DenseRange(0, 15)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // One flood of the route grid over a field the size of the shipped levels (13 × 14 cells, nodes
 // a unit apart): fenced round, a few rocks, a slime patch and a hen's danger.
