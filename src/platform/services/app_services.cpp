@@ -72,13 +72,7 @@ std::string AppServices::Platform() {
     std::lock_guard lock(A().mutex);
     if (!A().platform.empty())
         return A().platform;
-#if defined(__EMSCRIPTEN__)
-    return "Web";
-#elif defined(__ANDROID__)
-    return "Android";
-#else
-    return "Linux";
-#endif
+    return BuildPlatform();
 }
 
 void AppServices::SetPlatform(std::string platform) {

@@ -25,6 +25,8 @@ public:
     // The platform identifier ("Android", "iPhone", "Linux", "Web"); the build's own unless set.
     static std::string Platform();
     static void SetPlatform(std::string platform);  // empty: the build's own
+    // The build's own identifier (native/system_platform.cpp, web/system_platform.cpp).
+    static std::string BuildPlatform();
 
     // "$XDG_CACHE_HOME/brambleby", else "$HOME/.cache/brambleby", unless set.
     static std::string TemporaryCachePath();
