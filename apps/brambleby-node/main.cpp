@@ -3,10 +3,6 @@
 // result as the desktop game's --headless mode does.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
-#include <fstream>
-#include <iostream>
-
 #include "apps/brambleby/headless_run.h"
 
 int main(int argc, char** argv) {
@@ -29,27 +25,5 @@ int main(int argc, char** argv) {
     o.inMemoryStore = o.dataDir.empty();
     if (!inputFile.empty())
         o.inputFile = inputFile;
-    HeadlessResult r = RunHeadless(o);
-    if (r.exitCode != 0) {
-        std::fprintf(stderr, "brambleby-node: %s\n", r.error.c_str());
-        return r.exitCode;
-    }
-    const std::string text = r.report.dump(2) + "\n";
-    if (report == "-") {
-        std::cout << text;
-    } else if (!report.empty()) {
-        std::ofstream out(report);
-        if (!out) {
-            std::fprintf(stderr, "brambleby-node: cannot write the report to %s\n", report.c_str());
-            return 1;
-        }
-        out << text;
-    } else {
-        std::printf("level %d: %s, %d stars, score %d, %d coins gained, %lld frames\n",
-                    r.report["level"].get<int>(), r.report["outcome"].get<std::string>().c_str(),
-                    r.report["stars"].get<int>(), r.report["score"].get<int>(),
-                    r.report["coinsGained"].get<int>(),
-                    static_cast<long long>(r.report["frames"].get<std::int64_t>()));
-    }
-    return 0;
+    return PrintHeadlessResult(RunHeadless(o), report, "brambleby-node");
 }

@@ -1,7 +1,9 @@
 #include "apps/brambleby/headless_run.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iostream>
 
 #include "apps/brambleby/game_session.h"
 #include "apps/brambleby/input_script.h"
@@ -89,14 +91,12 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
         rt.Tick(kFrame);
         gm = GameManager::instance.get();
     } else {
-        PlaySceneChecks checks(o.level, replacement, script ? &*script : nullptr, *scratch);
-        rt.AddSystem(&checks);
-        if (!rt.scenes().LoadScene("BuildScene"))
+        const PlaySceneLoad load = LoadCheckedPlayScene(
+            rt, o.level, replacement, script ? &*script : nullptr, *scratch, kFrame);
+        if (!load.loaded)
             return {1, "the content has no scene 'BuildScene'", {}};
-        rt.Tick(kFrame);  // loads the scene
-        rt.RemoveSystem(&checks);
-        if (!checks.error().empty())
-            return {2, checks.error(), {}};
+        if (!load.error.empty())
+            return {2, load.error, {}};
         gm = GameManager::instance.get();
         if (!gm)
             return {1, "the scene 'BuildScene' has no level controller", {}};
@@ -230,4 +230,32 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     report["store"] = StoreAsJson(session.store());
     result.report = std::move(report);
     return result;
+}
+
+int PrintHeadlessResult(const HeadlessResult& r, const std::string& reportPath,
+                        const char* program) {
+    if (r.exitCode != 0) {
+        std::fprintf(stderr, "%s: %s\n", program, r.error.c_str());
+        return r.exitCode;
+    }
+    const std::string text = r.report.dump(2) + "\n";
+    if (reportPath == "-") {
+        std::cout << text;
+    } else if (!reportPath.empty()) {
+        std::ofstream out(reportPath);
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot write the report to %s\n", program,
+                         reportPath.c_str());
+            return 1;
+        }
+        out << text;
+    } else {
+        std::printf("level %d: %s, %d stars, score %d, %d coins gained, %lld frames, ended in %s\n",
+                    r.report["level"].get<int>(), r.report["outcome"].get<std::string>().c_str(),
+                    r.report["stars"].get<int>(), r.report["score"].get<int>(),
+                    r.report["coinsGained"].get<int>(),
+                    static_cast<long long>(r.report["frames"].get<std::int64_t>()),
+                    r.report["scene"].get<std::string>().c_str());
+    }
+    return 0;
 }

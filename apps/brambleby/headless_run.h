@@ -43,3 +43,8 @@ struct HeadlessResult {
 
 // Validates every input file before the store is touched, then plays.
 HeadlessResult RunHeadless(const HeadlessOptions& options);
+
+// Hands a run's result to its caller: the error on standard error (prefixed with `program`), the
+// JSON report to `reportPath` ("-": standard output), or else a one-line summary. The exit code.
+int PrintHeadlessResult(const HeadlessResult& result, const std::string& reportPath,
+                        const char* program);

@@ -2,8 +2,6 @@
 // headless (from the start scene, a chosen scene or straight into a level) and reports the result;
 // --screenshot renders a moment of a run offscreen.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -112,29 +110,9 @@ int main(int argc, char** argv) {
         o.scene = scene;
     else if (level < 0 && !o.levelFile && !o.autoplay)
         o.scene = std::string();
-    HeadlessResult r = RunHeadless(o);
-    if (r.exitCode != 0) {
-        std::fprintf(stderr, "brambleby: %s\n", r.error.c_str());
-        return r.exitCode;
-    }
-    const std::string text = r.report.dump(2) + "\n";
-    if (report == "-") {
-        std::cout << text;
-    } else if (!report.empty()) {
-        std::ofstream out(report);
-        if (!out) {
-            std::fprintf(stderr, "brambleby: cannot write the report to %s\n", report.c_str());
-            return 1;
-        }
-        out << text;
-    } else {
-        std::printf("level %d: %s, %d stars, score %d, %d coins gained, %lld frames, ended in %s\n",
-                    r.report["level"].get<int>(), r.report["outcome"].get<std::string>().c_str(),
-                    r.report["stars"].get<int>(), r.report["score"].get<int>(),
-                    r.report["coinsGained"].get<int>(),
-                    static_cast<long long>(r.report["frames"].get<std::int64_t>()),
-                    r.report["scene"].get<std::string>().c_str());
-    }
+    const int code = PrintHeadlessResult(RunHeadless(o), report, "brambleby");
+    if (code != 0)
+        return code;
     if (o.screenshot)
         std::printf("screenshot: %s\n", o.screenshot->string().c_str());
     return 0;

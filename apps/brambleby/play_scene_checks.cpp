@@ -47,3 +47,17 @@ void PlaySceneChecks::Refuse(std::string why) {
     error_ = std::move(why);
     bb::Store::Use(&scratch_);
 }
+
+PlaySceneLoad LoadCheckedPlayScene(bb::Runtime& runtime, std::optional<int> level,
+                                   LevelSO* replacement, const InputScript* script,
+                                   bb::KeyValueStore& scratch, float firstFrame) {
+    PlaySceneChecks checks(level, replacement, script, scratch);
+    runtime.AddSystem(&checks);
+    PlaySceneLoad load;
+    load.loaded = runtime.scenes().LoadScene("BuildScene");
+    if (load.loaded)
+        runtime.Tick(firstFrame);  // builds the scene
+    runtime.RemoveSystem(&checks);
+    load.error = checks.error();
+    return load;
+}

@@ -35,3 +35,14 @@ private:
     bb::KeyValueStore& scratch_;
     std::string error_;
 };
+
+// Loads the play scene with the checks above watching and takes its first frame (`firstFrame`
+// seconds). `loaded` is false when the content has no play scene; `error` says what the checks
+// refused (empty: the level can be played). The checks are gone from the runtime either way.
+struct PlaySceneLoad {
+    bool loaded = false;
+    std::string error;
+};
+PlaySceneLoad LoadCheckedPlayScene(bb::Runtime& runtime, std::optional<int> level,
+                                   LevelSO* replacement, const InputScript* script,
+                                   bb::KeyValueStore& scratch, float firstFrame);

@@ -61,15 +61,12 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
     if (play) {
         // The first frame of the play scene shows whether the level asked for can be played.
         const std::unique_ptr<bb::KeyValueStore> scratch = bb::KeyValueStore::OpenInMemory();
-        PlaySceneChecks checks(o.level, replacement, nullptr, *scratch);
-        rt.AddSystem(&checks);
-        loading = rt.scenes().LoadScene("BuildScene");
-        if (loading)
-            rt.Tick(1.f / 60.f);
-        rt.RemoveSystem(&checks);
-        if (!checks.error().empty()) {
+        const PlaySceneLoad load =
+            LoadCheckedPlayScene(rt, o.level, replacement, nullptr, *scratch, 1.f / 60.f);
+        loading = load.loaded;
+        if (!load.error.empty()) {
             bb::Store::Use(&session.store());  // the session lets go of it as it closes
-            error = checks.error();
+            error = load.error;
             rt.RemoveSystem(&render);
             return 2;
         }

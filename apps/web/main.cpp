@@ -144,14 +144,12 @@ bool Start(const Options& o) {
     bool loading = false;
     if (o.level || o.autoplay) {
         const std::unique_ptr<bb::KeyValueStore> scratch = bb::KeyValueStore::OpenInMemory();
-        PlaySceneChecks checks(o.level, nullptr, nullptr, *scratch);
-        rt.AddSystem(&checks);
-        loading = rt.scenes().LoadScene("BuildScene");
-        if (loading)
-            rt.Tick(1.f / 60.f);
-        rt.RemoveSystem(&checks);
-        if (!checks.error().empty()) {
-            Fatal(checks.error());
+        const PlaySceneLoad load =
+            LoadCheckedPlayScene(rt, o.level, nullptr, nullptr, *scratch, 1.f / 60.f);
+        loading = load.loaded;
+        if (!load.error.empty()) {
+            bb::Store::Use(&game->session->store());  // the scratch store goes with this block
+            Fatal(load.error);
             return false;
         }
     } else {
