@@ -34,15 +34,15 @@ public:
     bb::Text* text = nullptr;
 
     // Each level: whether it has a tutorial, its chicks and eggs.
-    struct Spec {
+    struct LevelSetup {
         bool hasTutorial;
         int chicks;
         int eggs = 6;
     };
-    TutorialRig(std::vector<Spec> specs, int current) {
+    TutorialRig(std::vector<LevelSetup> setups, int current) {
         bb::Store::Current().SetInt("CurrentLevelID", current);
         auto* gm = bb::ActiveScene().CreateGameObject("GameManager")->AddComponent<GameManager>();
-        for (const Spec& s : specs) {
+        for (const LevelSetup& s : setups) {
             levels.push_back(std::make_unique<LevelSO>());
             levels.back()->hasTutorial = s.hasTutorial;
             levels.back()->chickCount = s.chicks;
@@ -67,7 +67,7 @@ public:
     }
 };
 
-TutorialRig::Spec Level(bool hasTutorial, int chicks, int eggs = 6) {
+TutorialRig::LevelSetup Level(bool hasTutorial, int chicks, int eggs = 6) {
     return {hasTutorial, chicks, eggs};
 }
 
