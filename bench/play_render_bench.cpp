@@ -62,6 +62,12 @@ void DrawLevel(benchmark::State& state, bool pressStart) {
         bb::WritePng(render.ReadPixels(), std::string(dir) + "/" + (pressStart ? "play" : "start") +
                                               std::to_string(level) + ".png");
     }
+    // The first frames compile the shaders (the software rasteriser builds code per variant):
+    // left out of the figure, or the first case measured in a process pays for all of them.
+    for (int i = 0; i < 3; ++i) {
+        render.DrawNow(true);
+        render.Finish();
+    }
     const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         render.DrawNow(true);
