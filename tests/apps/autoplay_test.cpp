@@ -12,19 +12,13 @@
 #include "platform/content/asset_database.h"
 #include "platform/content/template.h"
 #include "platform/physics/collider.h"
+#include "support/bot_run.h"
 #include "support/play_scene.h"
 
 namespace {
 
 HeadlessOptions Bot(int level, std::uint64_t seed) {
-    HeadlessOptions o;
-    o.level = level;
-    o.autoplay = true;
-    o.seed = seed;
-    o.inMemoryStore = true;
-    o.contentDir = std::string(BB_SOURCE_DIR) + "/content";
-    o.maxSeconds = 90;
-    return o;
+    return BotRun(level, seed, 90.0);
 }
 
 TEST(AutoplayTest, WinsTheFirstLevelsWithEverySeedAndPlaysTheSameForTheSameSeed) {

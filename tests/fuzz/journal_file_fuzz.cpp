@@ -1,8 +1,6 @@
 // Fuzzes opening the journal store file on whatever a torn write, a damaged disk or a killed run
 // left: the input is the file's bytes. The store must open (cutting a broken tail off, or moving
 // the file aside), read, write and reopen without crashing, and what it wrote must read back.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,33 +8,14 @@
 #include <fstream>
 #include <string>
 
-#include "platform/core/log.h"
+#include "fuzz_folder.h"
 #include "platform/store/journal/journal_store.h"
 #include "platform/store/key_value_store.h"
 
-namespace {
-
 namespace fs = std::filesystem;
 
-const fs::path& Folder() {
-    static const fs::path folder = [] {
-        const fs::path base =
-            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "bb-journal-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        bb::Log::SetSink([](const bb::LogLine&) {});
-        return fs::path(pattern);
-    }();
-    return folder;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& folder = Folder();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) fs::remove_all(entry.path(), ec);
+    const fs::path& folder = EmptyFuzzFolder("bb-journal-fuzz");
     const fs::path file = folder / "store.db";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -1,8 +1,6 @@
 // Fuzzes opening the store on whatever a damaged disk or a killed run left: the input is the bytes
 // of the database file and of its write-ahead log. The store must open (or move the file aside),
 // read, write and reopen without crashing, and what it wrote must read back.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/core/log.h"
+#include "fuzz_folder.h"
 #include "platform/store/key_value_store.h"
 
 namespace {
@@ -22,29 +20,13 @@ void WriteFile(const fs::path& path, const std::uint8_t* data, std::size_t size)
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-const fs::path& Folder() {
-    static const fs::path folder = [] {
-        // Memory-backed when the machine has it: the fuzzer writes files on every run.
-        const fs::path base =
-            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "bb-store-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        bb::Log::SetSink([](const bb::LogLine&) {});
-        return fs::path(pattern);
-    }();
-    return folder;
-}
-
 }  // namespace
 
 // Input: two bytes giving the database's length (little-endian, the top bit asks for a reopen
 // after the writes; capped at the rest), the database's bytes, then the log's bytes (no log file
 // when empty).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& folder = Folder();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) fs::remove_all(entry.path(), ec);
+    const fs::path& folder = EmptyFuzzFolder("bb-store-fuzz");
     const fs::path db = folder / "store.db";
     const bool reopen = size >= 2 && (data[1] & 0x80) != 0;
     std::size_t split = size >= 2 ? (data[0] | (std::size_t{data[1] & 0x7fu} << 8)) : 0;

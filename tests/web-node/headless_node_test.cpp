@@ -9,6 +9,7 @@
 #include <string>
 
 #include "apps/brambleby/headless_run.h"
+#include "support/bot_run.h"
 
 namespace {
 
@@ -17,14 +18,7 @@ constexpr int kShippedLevels = 16;
 TEST(WebNodeBot, WinsEveryShippedLevelWithSeedsOneToThree) {
     for (int level = 0; level < kShippedLevels; ++level)
         for (std::uint64_t seed : {1u, 2u, 3u}) {
-            HeadlessOptions o;
-            o.level = level;
-            o.autoplay = true;
-            o.seed = seed;
-            o.inMemoryStore = true;
-            o.contentDir = std::string(BB_SOURCE_DIR) + "/content";
-            o.maxSeconds = 300;
-            const HeadlessResult r = RunHeadless(o);
+            const HeadlessResult r = RunHeadless(BotRun(level, seed, 300.0));
             ASSERT_EQ(r.exitCode, 0) << "level " << level << " seed " << seed << ": " << r.error;
             EXPECT_EQ(r.report["outcome"], "won") << "level " << level << " seed " << seed;
             EXPECT_EQ(r.report["level"], level);
