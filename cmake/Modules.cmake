@@ -47,12 +47,12 @@ function(bb_module name)
   endif()
 endfunction()
 
-# bb_test(<name> <folder> [<folder>...] DEPS <targets...> [ARGS <arguments...>]): one GoogleTest
+# bb_test(<name> <folder> [<folder>...] DEPS <targets...> [ARGS <arguments...>] [WRAP <command...>]): one GoogleTest
 # program from every .cpp directly in the folders (several small folders share one program: each
 # program costs a link; a backend's cases sit in a subfolder of their own, named where the backend
-# is built), run by ctest with the ARGS given.
+# is built), run by ctest with the ARGS given (through the WRAP command, when one is named).
 function(bb_test name folder)
-  cmake_parse_arguments(T "" "" "DEPS;ARGS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPS;ARGS;WRAP" ${ARGN})
   set(srcs)
   foreach(f ${folder} ${T_UNPARSED_ARGUMENTS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${f}/*.cpp)
@@ -67,6 +67,10 @@ function(bb_test name folder)
   target_compile_definitions(${name} PRIVATE BB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              BB_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   bb_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${T_ARGS})
+  if(T_WRAP)
+    add_test(NAME ${name} COMMAND ${T_WRAP} $<TARGET_FILE:${name}> --gtest_brief=1 ${T_ARGS})
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${T_ARGS})
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;BB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
