@@ -8,7 +8,8 @@
 //
 // Each run builds a fresh field and plays `frames` frames at 60 Hz (physics at 50 Hz); the time
 // per iteration is the mean frame. Counters tell what the field did (eggs taken, paths planned,
-// chicks fleeing at the end) so a change that stops the field from working shows.
+// walks that arrived, chicks fleeing at the end, the hen's chases) so a change that stops the
+// field from working shows, and so figures are compared for the same work.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,7 +107,9 @@ struct Dice {
 
 struct Tally {
     long paths = 0;      // paths planned
-    long wanderers = 0;  // wander targets reached
+    long wanderers = 0;  // walks that reached their target
+    long henChases = 0;  // times the hen saw the player and started a chase
+    long henChaseFrames = 0;
     int eggsTaken = 0;
 };
 
@@ -127,14 +130,14 @@ protected:
         ++tally->paths;
         NavPath path = nav->CalculatePath(transform()->position(), target);
         corner_ = 1;
-        corners_.swap(path.corners);
         if (path.status != NavPathStatus::Complete) {
             corners_.clear();
             return false;
         }
         // A walk that takes far longer than its length asks for (pressed against a box) is given
-        // up.
+        // up. The budget is this path's: measured before its corners move into the walker.
         budget_ = path.Length() / speed + 2.f;
+        corners_.swap(path.corners);
         return true;
     }
     bool Walking() const { return corner_ < corners_.size(); }
@@ -211,6 +214,9 @@ public:
     bool chasing = false;
     void Update() override {
         if (SeesPlayer()) {
+            if (!chasing)
+                ++tally->henChases;
+            ++tally->henChaseFrames;
             chasing = true;
             Head(player->position());
             return;
@@ -373,6 +379,8 @@ void BM_Field(benchmark::State& state) {
         static_cast<double>(field.tally.paths) / static_cast<double>(state.iterations());
     state.counters["arrivals"] = static_cast<double>(field.tally.wanderers);
     state.counters["fleeing"] = fleeing;
+    state.counters["henChases"] = static_cast<double>(field.tally.henChases);
+    state.counters["henChaseFrames"] = static_cast<double>(field.tally.henChaseFrames);
 }
 
 }  // namespace
