@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -31,7 +32,28 @@ Result<> AudioClip::SetData(std::vector<float> samples, int channels, int freque
     frequency_ = frequency;
     synth_.clear();  // SetSynth names the sound again when it made these samples
     version_ = ++lastVersion;
+    MakePeaks();
     return {};
+}
+
+void AudioClip::MakePeaks() {
+    const size_t frames = static_cast<size_t>(sampleCount());
+    const size_t blocks = (frames + kPeakBlock - 1) / kPeakBlock;
+    peakFrom_.assign(blocks, 0.f);
+    const size_t width = static_cast<size_t>(channels_);
+    for (size_t i = 0; i < samples_.size(); ++i) {
+        float& block = peakFrom_[i / width / kPeakBlock];
+        block = std::max(block, std::abs(samples_[i]));
+    }
+    for (size_t b = blocks; b-- > 1;) peakFrom_[b - 1] = std::max(peakFrom_[b - 1], peakFrom_[b]);
+}
+
+float AudioClip::PeakFrom(float seconds) const {
+    if (peakFrom_.empty())
+        return 0.f;
+    const double frame = std::max(0.0, static_cast<double>(seconds) * frequency_);
+    const size_t block = static_cast<size_t>(frame) / kPeakBlock;
+    return block < peakFrom_.size() ? peakFrom_[block] : 0.f;
 }
 
 Result<> AudioClip::SetSynth(const std::string& name) {

@@ -37,12 +37,20 @@ public:
     // so a backend can key what it uploaded by it.
     std::uint64_t version() const { return version_; }
 
+    // The loudest sample (absolute value) from `seconds` into the clip to its end, in blocks of
+    // kPeakBlock frames (a little early, never late); 0 past the end. The mix's limiter reads it.
+    float PeakFrom(float seconds) const;
+    static constexpr int kPeakBlock = 256;
+
 private:
+    void MakePeaks();
+
     std::vector<float> samples_;
     std::string synth_;
     int channels_ = 1;
     int frequency_ = 44100;
     std::uint64_t version_ = 0;
+    std::vector<float> peakFrom_;  // per block: the loudest sample from that block to the end
 };
 
 }  // namespace bb

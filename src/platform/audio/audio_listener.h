@@ -11,17 +11,25 @@ namespace bb {
 class AudioListener : public Behaviour {
 public:
     static bool pause() { return pause_; }
-    static void SetPause(bool paused) { pause_ = paused; }
+    // With a fade, what plays first fades out over that many seconds of real time and only then
+    // holds (and a release fades back in), so a pause never cuts a sound mid-note.
+    static void SetPause(bool paused, float fadeSeconds = 0.f) {
+        pause_ = paused;
+        fadeSeconds_ = fadeSeconds > 0.f ? fadeSeconds : 0.f;
+    }
+    static float pauseFadeSeconds() { return fadeSeconds_; }
     static float volume() { return volume_; }
     static void SetVolume(float volume);  // clamped to 0–1
     // Not paused, full volume (a new audio system starts from here).
     static void Reset() {
         pause_ = false;
+        fadeSeconds_ = 0.f;
         volume_ = 1.f;
     }
 
 private:
     static inline bool pause_ = false;
+    static inline float fadeSeconds_ = 0.f;
     static inline float volume_ = 1.f;
 };
 

@@ -22,13 +22,34 @@ float AudioMixerGroup::Gain() const {
     float gain = 1.f;
     const AudioMixerGroup* g = this;
     for (int depth = 0; g && depth < kMaxDepth; ++depth, g = g->parent) {
-        gain *= DecibelsToGain(g->volume);
+        gain *= DecibelsToGain(g->volume) * g->duckGain_;
         if (g->audioMixer)
             gain *= g->audioMixer->ParameterGain(g);
     }
     if (audioMixer)
         gain *= audioMixer->ParameterGain(nullptr);
     return gain;
+}
+
+void AudioMixerGroup::StepDucking(bool ducked, float realSeconds) {
+    const float target = ducked ? DecibelsToGain(std::min(duckVolume, 0.f)) : 1.f;
+    const float span = 1.f - DecibelsToGain(std::min(duckVolume, 0.f));
+    if (span <= 0.f || realSeconds <= 0.f) {
+        duckGain_ = target;
+        return;
+    }
+    const float time = ducked ? duckAttack : duckRelease;
+    const float step = time > 0.f ? span * realSeconds / time : span;
+    duckGain_ = duckGain_ > target ? std::max(target, duckGain_ - step)
+                                   : std::min(target, duckGain_ + step);
+}
+
+bool AudioMixerGroup::Within(const AudioMixerGroup* group) const {
+    const AudioMixerGroup* g = this;
+    for (int depth = 0; g && depth < kMaxDepth; ++depth, g = g->parent)
+        if (g == group)
+            return true;
+    return false;
 }
 
 bool AudioMixer::SetFloat(std::string_view name, float value) {

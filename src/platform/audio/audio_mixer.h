@@ -15,14 +15,28 @@ class AudioMixer;
 float DecibelsToGain(float decibels);
 
 // An output of sources. Its gain is its own volume, that of its parents and of the mixer
-// parameters that target it or its parents.
+// parameters that target it or its parents, and its ducking: while anything sounds through the
+// `duckedBy` group (or a group under it), this one sinks by `duckVolume` dB.
 class AudioMixerGroup : public DataAsset {
 public:
     AudioMixer* audioMixer = nullptr;
     AudioMixerGroup* parent = nullptr;  // none: a top group
     float volume = 0.f;                 // decibels, −80 to 20
+    AudioMixerGroup* duckedBy = nullptr;
+    float duckVolume = -10.f;  // decibels while ducked
+    float duckAttack = 0.05f;  // seconds to sink
+    float duckRelease = 0.6f;  // seconds to come back
 
     float Gain() const;
+    // The ducking now (1: none); the audio system moves it each frame.
+    float duckGain() const { return duckGain_; }
+    // Moves the ducking on by some real time, towards ducked or not.
+    void StepDucking(bool ducked, float realSeconds);
+    // This group is `group` or lies under it.
+    bool Within(const AudioMixerGroup* group) const;
+
+private:
+    float duckGain_ = 1.f;
 };
 
 enum class MixerParameterUnit {

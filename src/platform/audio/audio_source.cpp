@@ -23,6 +23,39 @@ AudioBackend* Backend() {
 
 }  // namespace
 
+AudioSource::~AudioSource() {
+    if (bus_)
+        bus_->Unregister(this);
+}
+
+float AudioSource::VoiceGain(float scale) const {
+    return outputGain() * scale * (bus_ ? bus_->BusGain(ignoreListenerPause) : 1.f);
+}
+
+void AudioSource::Admit(const AudioClip* sound, float scale) {
+    AudioSystem* system = AudioSystem::Current();
+    if (!system)
+        return;
+    if (bus_ != system) {
+        if (bus_)
+            bus_->Unregister(this);
+        bus_ = system;
+        system->Register(this);
+    }
+    system->Admit(outputGain() * scale, sound ? sound->PeakFrom(0.f) : 0.f);
+}
+
+float AudioSource::Loudest() const {
+    const float gain = outputGain();
+    if (gain <= 0.f)
+        return 0.f;
+    float loudest = 0.f;
+    if (playing_ && !paused_ && clip)
+        loudest += clip->PeakFrom(loop ? 0.f : time_);
+    for (const OneShot& s : oneShots_) loudest += s.volumeScale * s.clip->PeakFrom(s.time);
+    return gain * loudest;
+}
+
 void AudioSource::SetVolume(float v) {
     volume_ = v != v ? 0.f : Clamp01(v);
 }
@@ -38,7 +71,9 @@ float AudioSource::outputGain() const {
 }
 
 bool AudioSource::HeldByListener() const {
-    return AudioListener::pause() && !ignoreListenerPause;
+    if (ignoreListenerPause)
+        return false;
+    return bus_ ? bus_->Held() : AudioListener::pause();
 }
 
 void AudioSource::StopVoice(VoiceId& voice) {
@@ -58,10 +93,11 @@ void AudioSource::Play() {
                                  gameObject() ? gameObject()->name() : ""));
         return;
     }
+    Admit(clip, 1.f);
     playing_ = true;
     startedFrame_ = Time::frameCount();
     if (AudioBackend* b = Backend())
-        voice_ = b->StartVoice({clip, outputGain(), pitch_, loop, false, HeldByListener(), 0.f});
+        voice_ = b->StartVoice({clip, VoiceGain(1.f), pitch_, loop, false, HeldByListener(), 0.f});
 }
 
 void AudioSource::Stop() {
@@ -83,6 +119,8 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (!playing_)
         return;
+    if (paused_)
+        Admit(clip, 1.f);
     paused_ = false;
     PushToBackend();
 }
@@ -97,9 +135,10 @@ void AudioSource::PlayOneShot(AudioClip* oneShot, float volumeScale) {
         return;  // a disabled source plays nothing
     OneShot s{oneShot, std::max(volumeScale, 0.f)};
     s.startedFrame = Time::frameCount();
+    Admit(oneShot, s.volumeScale);
     if (AudioBackend* b = Backend())
         s.voice = b->StartVoice(
-            {oneShot, outputGain() * s.volumeScale, pitch_, false, true, HeldByListener(), 0.f});
+            {oneShot, VoiceGain(s.volumeScale), pitch_, false, true, HeldByListener(), 0.f});
     oneShots_.push_back(s);
 }
 
@@ -114,10 +153,10 @@ void AudioSource::PushToBackend() {
         return;
     const bool held = HeldByListener();
     if (voice_ != 0)
-        b->UpdateVoice(voice_, outputGain(), pitch_, paused_ || held);
+        b->UpdateVoice(voice_, VoiceGain(1.f), pitch_, paused_ || held);
     for (const OneShot& s : oneShots_)
         if (s.voice != 0)
-            b->UpdateVoice(s.voice, outputGain() * s.volumeScale, pitch_, held);
+            b->UpdateVoice(s.voice, VoiceGain(s.volumeScale), pitch_, held);
 }
 
 void AudioSource::Advance(float realSeconds) {

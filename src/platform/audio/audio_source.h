@@ -14,8 +14,12 @@ namespace bb {
 // Sources keep time with real (unscaled) time, so game pauses and slow motion do not stretch
 // sounds; the listener pause holds them. A clip takes length ÷ |pitch| seconds to play. Disabling
 // the source stops everything it plays.
+class AudioSystem;
+
 class AudioSource : public Behaviour {
 public:
+    ~AudioSource() override;
+
     AudioClip* clip = nullptr;
     bool loop = false;
     bool playOnAwake = true;  // plays its clip whenever it is enabled
@@ -53,6 +57,12 @@ public:
     void OnDisable() override;
     void Update() override;
 
+    // For the master bus: the loudest sample still to come of what it plays, at its own gain
+    // (0 when silent); hands the current gains to the backend; forgets a bus that goes away.
+    float Loudest() const;
+    void Refresh() { PushToBackend(); }
+    void ForgetBus() { bus_ = nullptr; }
+
 private:
     struct OneShot {
         AudioClip* clip;
@@ -62,6 +72,10 @@ private:
         std::int64_t startedFrame = -1;
     };
     bool HeldByListener() const;
+    // The gain of a voice at the backend: its own and the bus's.
+    float VoiceGain(float scale) const;
+    // Joins the bus and makes room there for a voice of `sound` at `scale`.
+    void Admit(const AudioClip* sound, float scale);
     void PushToBackend();
     // Moves on by some real time, except what started in frame `skipFrame`.
     void Step(float realSeconds, std::int64_t skipFrame);
@@ -75,6 +89,7 @@ private:
     VoiceId voice_ = 0;
     std::vector<OneShot> oneShots_;
     std::int64_t startedFrame_ = -1;  // a play begins to advance in the frame after it started
+    AudioSystem* bus_ = nullptr;      // the audio system it is registered with
 };
 
 }  // namespace bb

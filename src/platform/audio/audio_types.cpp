@@ -19,7 +19,11 @@ void RegisterAudioTypes(TypeRegistry& r) {
     r.Class<AudioMixerGroup, DataAsset>("AudioMixerGroup")
         .Field("audioMixer", &AudioMixerGroup::audioMixer)
         .Field("parent", &AudioMixerGroup::parent)
-        .Field("volume", &AudioMixerGroup::volume);
+        .Field("volume", &AudioMixerGroup::volume)
+        .Field("duckedBy", &AudioMixerGroup::duckedBy)
+        .Field("duckVolume", &AudioMixerGroup::duckVolume)
+        .Field("duckAttack", &AudioMixerGroup::duckAttack)
+        .Field("duckRelease", &AudioMixerGroup::duckRelease);
     r.Record<ExposedMixerParameter>("ExposedMixerParameter")
         .Field("name", &ExposedMixerParameter::name)
         .Field("group", &ExposedMixerParameter::group)

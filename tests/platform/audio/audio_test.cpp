@@ -58,14 +58,14 @@ protected:
 
 TEST_F(AudioTest, OneShotPlaysOnceOverTheSourceAndEnds) {
     AudioSource* s = Source();
-    s->SetVolume(0.8f);
+    s->SetVolume(0.4f);
     s->PlayOneShot(lose.get(), 0.5f);
     s->PlayOneShot(lose.get());
     ASSERT_EQ(silent.log().size(), 2u);
     EXPECT_EQ(silent.log()[0].clip, "GameLose");
     EXPECT_TRUE(silent.log()[0].oneShot);
-    EXPECT_FLOAT_EQ(silent.log()[0].gain, 0.4f);
-    EXPECT_FLOAT_EQ(silent.log()[1].gain, 0.8f);
+    EXPECT_FLOAT_EQ(silent.log()[0].gain, 0.2f);
+    EXPECT_FLOAT_EQ(silent.log()[1].gain, 0.4f);
     EXPECT_FALSE(s->isPlaying()) << "one-shots leave the source's own clip alone";
     EXPECT_EQ(s->oneShotCount(), 2);
     Seconds(0.9f);
@@ -190,6 +190,95 @@ TEST_F(AudioTest, MixerGroupsAndExposedParametersScaleTheGain) {
     EXPECT_TRUE(log.Contains("exposes no parameter 'Pitch'"));
     s->mute = true;
     EXPECT_EQ(s->outputGain(), 0.f);
+}
+
+// The heard peak of everything playing: each voice's gain times its clip's loudest sample.
+float HeardPeak(const SilentAudioBackend& silent) {
+    float sum = 0.f;
+    for (const SilentAudioBackend::Voice& v : silent.voices())
+        if (!v.paused)
+            sum += v.gain;  // the test clips reach full scale
+    return sum * silent.listenerVolume();
+}
+
+TEST_F(AudioTest, LimiterKeepsTheSumOfVoicesUnderTheCeilingAndRecoversSlowly) {
+    const float ceiling = DecibelsToGain(AudioSystem::kCeilingDb);
+    AudioSource* music = Source();
+    music->clip = hum.get();
+    music->loop = true;
+    music->SetVolume(0.5f);
+    music->Play();
+    rt.Tick(0.02f);
+    EXPECT_FLOAT_EQ(silent.voices()[0].gain, 0.5f) << "alone it is left as it is";
+    // Three loud one-shots at once: the bus sinks before each starts, never after.
+    AudioSource* shots = Source();
+    for (int i = 0; i < 3; ++i) {
+        shots->PlayOneShot(lose.get());
+        EXPECT_LE(HeardPeak(silent), ceiling * 1.0001f) << "after shot " << i;
+    }
+    EXPECT_NEAR(HeardPeak(silent), ceiling, 1e-3f) << "no more reduction than needed";
+    const float reduced = audio.limiterGain();
+    shots->Stop();
+    rt.Tick(0.02f);
+    EXPECT_LT(audio.limiterGain(), reduced + 0.1f) << "it recovers over time, not at once";
+    Seconds(AudioSystem::kLimiterRelease);
+    EXPECT_FLOAT_EQ(audio.limiterGain(), 1.f);
+    EXPECT_FLOAT_EQ(silent.voices()[0].gain, 0.5f);
+    // A listener volume above what the clips allow is limited too.
+    AudioListener::SetVolume(1.f);
+    music->SetVolume(1.f);
+    rt.Tick(0.02f);
+    EXPECT_LE(HeardPeak(silent), ceiling * 1.0001f);
+}
+
+TEST_F(AudioTest, FadingPauseFadesOutBeforeItHoldsAndFadesBackIn) {
+    AudioSource* music = Source();
+    music->clip = hum.get();
+    music->loop = true;
+    music->SetVolume(0.5f);
+    music->Play();
+    rt.Tick(0.02f);
+    AudioListener::SetPause(true, 0.3f);
+    std::vector<float> gains;
+    for (int i = 0; i < 20; ++i) {
+        rt.Tick(0.02f);
+        gains.push_back(silent.voices()[0].paused ? 0.f : silent.voices()[0].gain);
+    }
+    EXPECT_GT(gains[2], 0.3f) << "no cut";
+    EXPECT_LT(gains[8], 0.25f);
+    for (size_t i = 1; i < gains.size(); ++i) EXPECT_LE(gains[i], gains[i - 1]);
+    EXPECT_TRUE(silent.voices()[0].paused) << "held once faded out";
+    const float heldAt = music->time();
+    Seconds(1.f);
+    EXPECT_FLOAT_EQ(music->time(), heldAt);
+    AudioListener::SetPause(false, 0.3f);
+    rt.Tick(0.02f);
+    EXPECT_FALSE(silent.voices()[0].paused);
+    EXPECT_LT(silent.voices()[0].gain, 0.1f) << "comes back from silence";
+    Seconds(0.3f);
+    EXPECT_FLOAT_EQ(silent.voices()[0].gain, 0.5f);
+}
+
+TEST_F(AudioTest, GroupDucksWhileItsDuckingGroupSoundsAndComesBack) {
+    AudioMixerGroup music, stingers;
+    music.duckedBy = &stingers;
+    music.duckVolume = -12.f;
+    AudioSource* tune = Source();
+    tune->clip = hum.get();
+    tune->loop = true;
+    tune->SetVolume(0.3f);
+    tune->outputAudioMixerGroup = &music;
+    tune->Play();
+    AudioSource* win = Source();
+    win->clip = lose.get();
+    win->SetVolume(0.3f);
+    win->outputAudioMixerGroup = &stingers;
+    win->Play();
+    Seconds(0.2f);
+    EXPECT_NEAR(silent.voices()[0].gain, 0.3f * DecibelsToGain(-12.f), 1e-3f);
+    Seconds(0.9f);  // the stinger is over
+    Seconds(music.duckRelease);
+    EXPECT_FLOAT_EQ(silent.voices()[0].gain, 0.3f);
 }
 
 TEST(AudioClipData, RefusesMalformedSamplesAndKeepsTheOld) {
