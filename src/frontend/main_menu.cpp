@@ -91,7 +91,8 @@ void OptionsMenu::SetVolume(float volume) {
 
 void OptionsMenu::OnButtonPress() {
     muted = !muted;
-    bb::AudioListener::SetPause(muted);
+    // Pressed: the sound fades out (and back in) rather than stopping mid-note.
+    bb::AudioListener::SetPause(muted, kMuteFadeSeconds);
     Save();
     UpdateButtons();
 }

@@ -46,6 +46,7 @@ public:
 // Mute (the global audio pause, remembered under "muted"), the mixer's "Volume", scene loads.
 class OptionsMenu : public bb::Behaviour {
 public:
+    static constexpr float kMuteFadeSeconds = 0.3f;
     bb::AudioMixer* audioMixer = nullptr;
     GameEvent* OnMute = nullptr;    // raised while sound is on: offer the mute button
     GameEvent* OnUnMute = nullptr;  // raised while muted: offer the unmute button

@@ -88,6 +88,8 @@ void PlayerController::Start() {
     playedDeathAnimation = false;
     if (player)
         rotationSpeed = player->playerRotationSpeed;
+    portalOpened_ = false;
+    waterInside_ = slimeInside_ = 0;
 }
 
 void PlayerController::Update() {
@@ -320,9 +322,12 @@ void PlayerController::OnTriggerEnter(bb::Collider& other) {
         bb::Destroy(other.gameObject());
         if (playerAudio && catchChicken)
             playerAudio->PlayOneShot(catchChicken);
+        Raise(OnChickCaught);
     } else if (tag == "slime") {
         speed = 2.f;
         rotationSpeed = -500.f;
+        if (slimeInside_++ == 0)
+            Raise(onSlime);
     } else if (tag == "bush") {
         isHidden = true;
         if (anim)
@@ -334,7 +339,12 @@ void PlayerController::OnTriggerEnter(bb::Collider& other) {
         EquipPan();
         bb::Destroy(other.gameObject());
     } else if (tag == "MovableObstacle") {
+        // A fox or a mover hurts only while the level is played: once it is won or lost, a fox
+        // still running at the farmer by the portal does nothing.
+        if (!gm || !gm->hasGamestarted)
+            return;
         Raise(OnPlayerHit);
+        Raise(OnObstacleHit);
         _deviceCapacity = _deviceCapacity < 2 ? 0 : _deviceCapacity - 2;
     } else if (tag == "MysteryBox") {
         if (auto* box = other.gameObject()->GetComponent<ItemHandle>())
@@ -356,7 +366,10 @@ void PlayerController::OnTriggerEnter(bb::Collider& other) {
         DamagePlayer();
     } else if (tag == "water") {
         bb::Log::Info("Water");
-        Raise(onWater);
+        // A pond is several cells, each its own volume: stepping from one cell into the next
+        // is not a new splash.
+        if (waterInside_++ == 0)
+            Raise(onWater);
     } else if (tag == "money") {
         StartRoutine(MoverObject(other.transform(), &other));
     } else if (tag == "Obstacles") {
@@ -368,10 +381,13 @@ void PlayerController::OnTriggerEnter(bb::Collider& other) {
         if (gm)
             gm->PlayerWin();
     } else if (tag == "spikes") {
-        if (isShieldUp || (gm && gm->gameOver) || !canHit)
+        if (isShieldUp || (gm && (gm->gameOver || gm->gameWon)) || !canHit)
             return;
         Raise(OnPlayerHit);
+        Raise(OnSpikeHit);
+        const float before = currentHealth;
         currentHealth -= 1.f;
+        Hurt(before);
         if (auto* box = other.gameObject()->GetComponent<bb::BoxCollider>())
             box->SetEnabled(false);
         canHit = false;
@@ -390,8 +406,11 @@ void PlayerController::OnTriggerExit(bb::Collider& other) {
     } else if (tag == "pickup") {
         Raise(OnDrop);
     } else if (tag == "water") {
-        Raise(offWater);
+        if (waterInside_ > 0 && --waterInside_ == 0)
+            Raise(offWater);
     } else if (tag == "slime") {
+        if (slimeInside_ > 0 && --slimeInside_ > 0)
+            return;  // still in the next cell of the same patch
         if (player) {
             rotationSpeed = player->playerRotationSpeed;
             speed = player->playerSpeed;
@@ -406,7 +425,10 @@ void PlayerController::OnTriggerExit(bb::Collider& other) {
 
 void PlayerController::DamagePlayer() {
     Raise(OnPlayerHit);
+    Raise(OnPeck);
+    const float before = currentHealth;
     currentHealth -= peckPower;
+    Hurt(before);
     if (healthSlider)
         healthSlider->SetValue(currentHealth);
     if (damageText)
@@ -420,6 +442,12 @@ bb::Routine PlayerController::EnableDisable(bb::GameObject* spike) {
         if (auto* box = s->GetComponent<bb::BoxCollider>())
             box->SetEnabled(true);
     canHit = true;
+}
+
+void PlayerController::Hurt(float healthBefore) {
+    const float third = player ? player->maxHealth / 3.f : 0.f;
+    if (healthBefore > third && currentHealth <= third && currentHealth > 0.f)
+        Raise(OnLowHealth);
 }
 
 void PlayerController::particlesSound() {
@@ -506,17 +534,28 @@ void PlayerController::ExtractCoin(bb::Collider* other) {
         return;
     _deviceCapacity += 1;
     Raise(OnExtractedCoin);
+    if (vacuumCapacity > 0 && _deviceCapacity == vacuumCapacity)
+        Raise(OnBagFull);
     if (other)
         bb::Destroy(other->gameObject());
     if (gm->useCoop)
         return;
     gm->processorCapacity += 1;
-    if (gm->processorCapacity >= gm->processorMax) {
-        Raise(OpenPortal);
-        if (gm->portal)
-            gm->portal->SetActive(true);
+    if (gm->processorCapacity >= gm->processorMax)
+        QuotaMet(true);
+}
+
+void PlayerController::QuotaMet(bool activatePortal) {
+    // Opening it again would freeze the game for the portal view once more and whoosh twice.
+    if (portalOpened_)
+        return;
+    portalOpened_ = true;
+    GameManager* gm = Level();
+    Raise(OpenPortal);
+    if (activatePortal && gm && gm->portal)
+        gm->portal->SetActive(true);
+    if (gm)
         gm->cameraCanMove = false;
-    }
 }
 
 void PlayerController::ExtractMoney(bb::Collider* other) {
@@ -549,10 +588,8 @@ bb::Routine PlayerController::OffloadItems() {
         EnableBag();
     }
     gm = Level();
-    if (gm && gm->processorCapacity >= gm->processorMax) {
-        Raise(OpenPortal);
-        gm->cameraCanMove = false;
-    }
+    if (gm && gm->processorCapacity >= gm->processorMax)
+        QuotaMet(false);
 }
 
 bb::Routine PlayerController::_PickUpItems() {
@@ -616,6 +653,13 @@ void RegisterPlayerController(bb::TypeRegistry& r) {
         .Field("OnVacuumCanCarry", &PlayerController::OnVacuumCanCarry)
         .Field("OnItemProcess", &PlayerController::OnItemProcess)
         .Field("OnPlayerHit", &PlayerController::OnPlayerHit)
+        .Field("OnPeck", &PlayerController::OnPeck)
+        .Field("OnSpikeHit", &PlayerController::OnSpikeHit)
+        .Field("OnObstacleHit", &PlayerController::OnObstacleHit)
+        .Field("OnLowHealth", &PlayerController::OnLowHealth)
+        .Field("OnChickCaught", &PlayerController::OnChickCaught)
+        .Field("onSlime", &PlayerController::onSlime)
+        .Field("OnBagFull", &PlayerController::OnBagFull)
         .Field("OnPickUp", &PlayerController::OnPickUp)
         .Field("EnableShield", &PlayerController::EnableShield)
         .Field("DisableShield", &PlayerController::DisableShield)

@@ -100,6 +100,15 @@ public:
     GameEvent* onWater = nullptr;
     GameEvent* OnPlayerRevive = nullptr;
     GameEvent* MysteryOn = nullptr;
+    // What the sound listens to: which hazard hurt (a hen's peck, a spike, a fox or mover), the
+    // health falling to its last third, a chick caught, slime stepped in, the bag filled up.
+    GameEvent* OnPeck = nullptr;
+    GameEvent* OnSpikeHit = nullptr;
+    GameEvent* OnObstacleHit = nullptr;
+    GameEvent* OnLowHealth = nullptr;
+    GameEvent* OnChickCaught = nullptr;
+    GameEvent* onSlime = nullptr;
+    GameEvent* OnBagFull = nullptr;
 
     bb::Ref<bb::FloatingTextDisplay> damageText;
     bool HasPower = false;
@@ -159,6 +168,14 @@ public:
 private:
     void ExtractCoin(bb::Collider* other);
     void ExtractMoney(bb::Collider* other);
+    // The quota is met: the portal opens once a level, however many eggs or coop visits follow.
+    void QuotaMet(bool activatePortal);
+    // After a hurt: raises OnLowHealth when health has just fallen into its last third.
+    void Hurt(float healthBefore);
+
+    bool portalOpened_ = false;
+    int waterInside_ = 0;  // water volumes the player stands in (a pond is several cells)
+    int slimeInside_ = 0;
 };
 
 // Pulls a loose pick-up towards the player while the player stays inside its trigger.

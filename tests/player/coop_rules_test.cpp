@@ -35,6 +35,11 @@ TEST(CoopRuleTest, OneStepTakesALoadTheRateCoversAndAnEmptyDeviceStillOpensAMetQ
         EXPECT_EQ(s.gm().processorCapacity, c.quotaBefore + c.load);
         EXPECT_EQ(steps.count(), c.steps);
         EXPECT_EQ(opened.count(), c.opened);
+        p.transform()->SetPosition(kAway);
+        s.Run(0.1f);
+        p.transform()->SetPosition({40.f, 0.f, 0.f});
+        s.Run(0.3f);
+        EXPECT_EQ(opened.count(), c.opened) << "another visit opens the open portal no more";
     }
 }
 

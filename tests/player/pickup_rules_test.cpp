@@ -97,6 +97,7 @@ TEST(MovableObstacleRuleTest, HitTakesTwoFromTheLoadAndNeverHurts) {
         bool shield;
     };
     PlayScene s(0);
+    s.Start();
     PlayerController& p = s.player();
     Volume("MovableObstacle", {40.f, 0.f, 0.f});
     const float health = p.currentHealth;
@@ -112,6 +113,33 @@ TEST(MovableObstacleRuleTest, HitTakesTwoFromTheLoadAndNeverHurts) {
         EXPECT_FLOAT_EQ(p.currentHealth, health);
         MoveTo(s, kAway);
     }
+    // Once the level is over (won at the portal, or lost), a fox still running at the farmer
+    // neither hurts nor empties the bag.
+    s.gm().PlayerWin();
+    p._deviceCapacity = 4;
+    ChannelCounter hit(p.OnPlayerHit), obstacle(p.OnObstacleHit);
+    MoveTo(s, {40.f, 0.f, 0.f});
+    EXPECT_EQ(hit.count() + obstacle.count(), 0);
+    EXPECT_EQ(p._deviceCapacity, 4);
+}
+
+TEST(WaterRuleTest, APondOfSeveralCellsSplashesOnceInAndOnceOut) {
+    PlayScene s(0);
+    s.Start();
+    PlayerController& p = s.player();
+    // Two neighbouring cells whose volumes overlap at their shared edge, as the level builds them.
+    Volume("water", {40.f, 0.f, 0.f});
+    Volume("water", {40.8f, 0.f, 0.f});
+    ChannelCounter in(p.onWater), out(p.offWater);
+    MoveTo(s, {39.8f, 0.f, 0.f});
+    MoveTo(s, {40.4f, 0.f, 0.f});  // in both
+    MoveTo(s, {41.f, 0.f, 0.f});   // out of the first, still in the second
+    EXPECT_EQ(in.count(), 1);
+    EXPECT_EQ(out.count(), 0);
+    MoveTo(s, kAway);
+    EXPECT_EQ(out.count(), 1);
+    MoveTo(s, {40.f, 0.f, 0.f});
+    EXPECT_EQ(in.count(), 2) << "a new visit splashes again";
 }
 
 }  // namespace

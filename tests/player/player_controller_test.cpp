@@ -184,7 +184,7 @@ TEST(PlayerCarryTest, FarEggIsAwardedAfterHalfASecondOfFlight) {
     EXPECT_EQ(pops.back().text, "+1");
 }
 
-TEST(PlayerCarryTest, WithoutACoopTheLastArrivalOpensThePortalAndLaterOnesAgain) {
+TEST(PlayerCarryTest, WithoutACoopTheLastArrivalOpensThePortalOnce) {
     PlayScene s(0);
     s.Start();
     ASSERT_FALSE(s.gm().useCoop);
@@ -196,7 +196,7 @@ TEST(PlayerCarryTest, WithoutACoopTheLastArrivalOpensThePortalAndLaterOnesAgain)
         s.player().StartRoutine(
             s.player().MoverObject(egg->transform(), egg->GetComponent<bb::Collider>()));
     }
-    EXPECT_EQ(opened.count(), 2) << "the second arrival meets the quota, the third repeats it";
+    EXPECT_EQ(opened.count(), 1) << "the second arrival meets the quota; the third opens nothing";
     ASSERT_TRUE(s.gm().portal);
     EXPECT_TRUE(s.gm().portal->activeSelf());
     EXPECT_FALSE(s.gm().cameraCanMove);
