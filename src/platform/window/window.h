@@ -44,6 +44,28 @@ public:
     virtual int windowWidth() const = 0;
     virtual int windowHeight() const = 0;
     virtual void SetTitle(const std::string& title) = 0;
+    // The display's refresh rate in frames a second; 0 when it cannot be read.
+    virtual double refreshRate() const { return 0.0; }
+    // True while nobody can see the window (minimised or hidden): the loop stops drawing.
+    virtual bool hidden() const { return false; }
+};
+
+// Keeps a loop from running faster than the display: where presenting a frame returns early (no
+// vertical sync, as on a virtual X server or some drivers), the loop waits out the rest of the
+// frame's time. Times are seconds on any steady clock.
+class FramePacer {
+public:
+    // `refreshRate` in frames a second; 0 or an odd value (below 24 or above 480) means 60.
+    explicit FramePacer(double refreshRate);
+    double interval() const { return interval_; }
+    // Given the time now, right after a frame was presented, how long to wait before the next
+    // frame starts. A loop that fell behind by more than a frame starts again from now rather than
+    // racing to catch up.
+    double WaitAfterFrame(double now);
+
+private:
+    double interval_;
+    double next_ = -1.0;  // when the next frame is due; < 0 before the first frame
 };
 
 // Opens a window; nullptr with the reason when there is no display or no context.
@@ -53,7 +75,8 @@ using WindowFactory =
 // Ticks the runtime once per shown frame with the real time that passed, polling the window
 // first, and forwards focus loss and minimising to the runtime's application pause, until the
 // window is closed, the game asks to quit, or `keepGoing` (when given) returns false. Rendering
-// happens inside the tick (attach a RenderSystem to the window).
+// happens inside the tick (attach a RenderSystem to the window). Frames come no faster than the
+// display's refresh (FramePacer); while the window is hidden the loop only waits for events.
 void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>& keepGoing = {});
 
 }  // namespace bb

@@ -319,6 +319,16 @@ int GlfwWindow::windowHeight() const {
 void GlfwWindow::SetTitle(const std::string& title) {
     glfwSetWindowTitle(impl_->window, title.c_str());
 }
+double GlfwWindow::refreshRate() const {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(impl_->window);
+    if (!monitor)
+        monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    return mode ? static_cast<double>(mode->refreshRate) : 0.0;
+}
+bool GlfwWindow::hidden() const {
+    return impl_->iconified || glfwGetWindowAttrib(impl_->window, GLFW_VISIBLE) == GLFW_FALSE;
+}
 
 bool GlfwWindow::MakeCurrent() {
     glfwMakeContextCurrent(impl_->window);

@@ -37,6 +37,9 @@ public:
     int windowWidth() const override;
     int windowHeight() const override;
     void SetTitle(const std::string& title) override;
+    // The refresh rate of the monitor the window is on (the primary one when it cannot tell).
+    double refreshRate() const override;
+    bool hidden() const override;  // minimised, or not shown
 
     // GraphicsContext.
     bool MakeCurrent() override;
