@@ -20,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/render/render_system.h"
+#include "platform/render/screen.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
 #include "platform/ui/joystick.h"
@@ -62,6 +63,10 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     so.seed = o.seed;
     // Where a refused run's scene writes while it closes (it outlives the session).
     const std::unique_ptr<bb::KeyValueStore> scratch = bb::KeyValueStore::OpenInMemory();
+    // A picture is laid out for its own shape from the first frame (the interface and the camera
+    // fit the screen they are shown on).
+    if (o.screenshot)
+        bb::Screen::SetSize(o.width, o.height);
     GameSession session(so);
     // The level file is content too: load it before opening the store.
     LevelSO* replacement = nullptr;

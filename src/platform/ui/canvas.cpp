@@ -15,12 +15,20 @@ Vector2 ScreenSize() {
     return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
+Rect SafeScreenRect() {
+    return Screen::safeArea();
+}
+
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize)
         return std::max(constantScaleFactor, kMinScale);
-    const Vector2 screen = ScreenSize();
+    const Vector2 screen = SafeScreenRect().size();
     const float rw = std::max(referenceResolution.x, 1.f);
     const float rh = std::max(referenceResolution.y, 1.f);
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::max(std::min(screen.x / rw, screen.y / rh), kMinScale);
+    if (screenMatchMode == ScreenMatchMode::Shrink)
+        return std::max(std::max(screen.x / rw, screen.y / rh), kMinScale);
     const float match = Clamp01(matchWidthOrHeight);
     const float logW = std::log2(screen.x / rw);
     const float logH = std::log2(screen.y / rh);
@@ -28,7 +36,11 @@ float Canvas::scaleFactor() const {
 }
 
 Vector2 Canvas::size() const {
-    return ScreenSize() / scaleFactor();
+    return SafeScreenRect().size() / scaleFactor();
+}
+
+Vector2 Canvas::screenOrigin() const {
+    return SafeScreenRect().min();
 }
 
 Canvas* Canvas::RootOf(const GameObject& go) {

@@ -36,6 +36,7 @@ RectTransform::Frame RectTransform::FrameOf(const GameObject& go) {
         Frame f;
         const float s = c->scaleFactor();
         f.scale = {s, s};
+        f.offset = c->screenOrigin();
         f.local = c->rect();
         return f;
     }

@@ -41,6 +41,10 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Entry("RightToLeft", SliderDirection::RightToLeft)
         .Entry("BottomToTop", SliderDirection::BottomToTop)
         .Entry("TopToBottom", SliderDirection::TopToBottom);
+    r.Enum<ScreenMatchMode>("ScreenMatchMode")
+        .Entry("MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight)
+        .Entry("Expand", ScreenMatchMode::Expand)
+        .Entry("Shrink", ScreenMatchMode::Shrink);
     r.Enum<JoystickAxes>("JoystickAxes")
         .Entry("Both", JoystickAxes::Both)
         .Entry("Horizontal", JoystickAxes::Horizontal)
@@ -61,6 +65,7 @@ void RegisterUiTypes(TypeRegistry& r) {
 
     r.Class<Canvas, Behaviour>("Canvas")
         .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
         .Field("constantScaleFactor", &Canvas::constantScaleFactor)
