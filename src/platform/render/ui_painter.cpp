@@ -473,12 +473,19 @@ Vector2 UiPainter::MeasureText(const std::vector<TextRun>& runs, float pixelsPer
     return size;
 }
 
-void UiPainter::DrawText(UiDrawList& out, const std::vector<TextRun>& runs, const Rect& rect,
-                         const TextStyle& style) {
-    if (runs.empty() || !fontsReady())
-        return;
+namespace {
+
+struct TextLayout {
+    std::vector<Line> lines;
+    float blockHeight = 0.f;
+};
+
+// Breaks the runs into lines no wider than maxWidth pixels (a word alone may be wider).
+TextLayout LayOut(FontAtlas& atlas_, const std::vector<TextRun>& runs, float maxWidth,
+                  float pixelsPerUnit) {
+    TextLayout layout;
     auto scaleOf = [&](const TextRun& run) {
-        return static_cast<float>(std::max(1, run.fontSize)) * style.pixelsPerUnit /
+        return static_cast<float>(std::max(1, run.fontSize)) * pixelsPerUnit /
                FontAtlas::kBakeSize;
     };
     auto styleOf = [](const TextRun& run) {
@@ -499,9 +506,9 @@ void UiPainter::DrawText(UiDrawList& out, const std::vector<TextRun>& runs, cons
             all[i].advance += atlas_.Kerning(all[i].cp, all[i + 1].cp, styleOf(runs[all[i].run])) *
                               scaleOf(runs[all[i].run]);
 
-    // Lines: explicit breaks, and word wrap at the rectangle's width.
-    std::vector<Line> lines(1);
-    const float maxWidth = style.wrap && rect.width > 0.f ? rect.width : 1e30f;
+    // Lines: explicit breaks, and word wrap at the given width.
+    std::vector<Line>& lines = layout.lines;
+    lines.emplace_back();
     for (const Placed& p : all) {
         Line* line = &lines.back();
         if (p.cp == U'\n') {
@@ -527,7 +534,6 @@ void UiPainter::DrawText(UiDrawList& out, const std::vector<TextRun>& runs, cons
         line->glyphs.push_back(p);
         line->width += p.advance;
     }
-    float blockHeight = 0.f;
     const float baseScale = scaleOf(runs.front());
     for (Line& line : lines) {
         float s = baseScale;
@@ -539,10 +545,67 @@ void UiPainter::DrawText(UiDrawList& out, const std::vector<TextRun>& runs, cons
         for (auto it = line.glyphs.rbegin(); it != line.glyphs.rend() && it->cp == U' '; ++it)
             w -= it->advance;
         line.width = w;
-        blockHeight += line.height;
+        layout.blockHeight += line.height;
     }
     if (!lines.empty())
-        blockHeight -= atlas_.lineGap() * baseScale;
+        layout.blockHeight -= atlas_.lineGap() * baseScale;
+    return layout;
+}
+
+}  // namespace
+
+Vector2 UiPainter::TextExtent(const Text& text) {
+    const RectTransform* rt = text.rectTransform();
+    if (!rt || text.text.empty() || !fontsReady())
+        return Vector2(0.f);
+    const Rect local = rt->rect();
+    const Rect screen = rt->ScreenRect();
+    const Canvas* canvas = rt->canvas();
+    const float perUnit =
+        local.width > 0.f ? screen.width / local.width : (canvas ? canvas->scaleFactor() : 1.f);
+    const std::vector<TextRun> runs =
+        text.richText ? ParseRichText(text.text, text.drawColor(), text.fontSize)
+                      : std::vector<TextRun>{TextRun{text.text, text.drawColor(), text.fontSize}};
+    if (runs.empty())
+        return Vector2(0.f);
+    const TextLayout layout =
+        LayOut(atlas_, runs, screen.width > 0.f ? screen.width : 1e30f, perUnit);
+    float widest = 0.f;
+    for (const Line& line : layout.lines) widest = std::max(widest, line.width);
+    // A word broken across lines does not fit either: its whole width is what it needs.
+    for (const TextRun& run : runs) {
+        std::size_t start = 0;
+        while (start < run.text.size()) {
+            std::size_t end = run.text.find_first_of(" \n", start);
+            if (end == std::string::npos)
+                end = run.text.size();
+            if (end > start) {
+                TextRun word = run;
+                word.text = run.text.substr(start, end - start);
+                widest = std::max(widest, MeasureText({word}, perUnit).x);
+            }
+            start = end + 1;
+        }
+    }
+    return {widest, layout.blockHeight};
+}
+
+void UiPainter::DrawText(UiDrawList& out, const std::vector<TextRun>& runs, const Rect& rect,
+                         const TextStyle& style) {
+    if (runs.empty() || !fontsReady())
+        return;
+    auto scaleOf = [&](const TextRun& run) {
+        return static_cast<float>(std::max(1, run.fontSize)) * style.pixelsPerUnit /
+               FontAtlas::kBakeSize;
+    };
+    auto styleOf = [](const TextRun& run) {
+        return run.bold ? FontStyle::Bold : FontStyle::Regular;
+    };
+    const TextLayout layout =
+        LayOut(atlas_, runs, style.wrap && rect.width > 0.f ? rect.width : 1e30f,
+               style.pixelsPerUnit);
+    const std::vector<Line>& lines = layout.lines;
+    const float blockHeight = layout.blockHeight;
 
     const int a = static_cast<int>(style.alignment);
     const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower

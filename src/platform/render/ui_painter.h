@@ -78,6 +78,10 @@ public:
                   const TextStyle& style);
     // The size in pixels the runs take on one line (no wrapping).
     Vector2 MeasureText(const std::vector<TextRun>& runs, float pixelsPerUnit);
+    // The pixels a text widget's words take when drawn in its rectangle (wrapped at its width):
+    // the widest line (wider than the rectangle when a word alone does not fit) and the height
+    // of the block of lines.
+    Vector2 TextExtent(const Text& text);
 
     // Draws the named picture into a pixel rectangle.
     void DrawSprite(UiDrawList& out, std::string_view name, const Rect& rect, const Color& tint);

@@ -6,6 +6,7 @@
 #include "platform/ui/floating_text.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/intended_overlap.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -70,6 +71,7 @@ void RegisterUiTypes(TypeRegistry& r) {
         .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
         .Field("constantScaleFactor", &Canvas::constantScaleFactor)
         .Field("sortingOrder", &Canvas::sortingOrder);
+    r.Class<IntendedOverlap, Component>("IntendedOverlap").Field("with", &IntendedOverlap::with);
     r.Class<RectTransform, Component>("RectTransform")
         .Field("anchorMin", &RectTransform::anchorMin)
         .Field("anchorMax", &RectTransform::anchorMax)
