@@ -19,6 +19,12 @@ void CameraFraming::Start() {
     Frame(-half, level->b + half, -half, level->l + half);
 }
 
+void CameraFraming::LateUpdate() {
+    // A phone turned or a window resized: the same field framed for the new shape.
+    if (framed_ && (bb::Screen::width() != framedWidth_ || bb::Screen::height() != framedHeight_))
+        Frame(field_[0], field_[1], field_[2], field_[3]);
+}
+
 float CameraFraming::GroundAhead(float s, float height, float verticalFov) const {
     const float tanHalf = std::tan(verticalFov * 0.5f * bb::kDeg2Rad);
     const float below = angle * bb::kDeg2Rad - std::atan((2.f * s - 1.f) * tanHalf);
@@ -32,6 +38,10 @@ void CameraFraming::Frame(float minX, float maxX, float minZ, float maxZ) {
     bb::Camera* camera = GetComponent<bb::Camera>();
     if (!follow || !camera || camera->orthographic())
         return;
+    framed_ = true;
+    framedWidth_ = bb::Screen::width();
+    framedHeight_ = bb::Screen::height();
+    field_[0] = minX, field_[1] = maxX, field_[2] = minZ, field_[3] = maxZ;
     if (MatchWidth* fit = GetComponent<MatchWidth>())
         fit->Recalculate();  // the field of view for this screen, before it is used below
     const float vfov = camera->fieldOfView();
@@ -59,9 +69,14 @@ void CameraFraming::Frame(float minX, float maxX, float minZ, float maxZ) {
         const float ahead = std::max(bottom, (minZ - margin) - f.lowZ);
         const float depth = ahead * cosT + height * sinT;
         f.fits = 2.f * depth * tanHalfH >= width;
+        // On a landscape screen the whole field shows at once, from the near margin to the far
+        // one under the HUD: the camera need not scroll, and a wide screen has no room to.
+        if (aspect > 1.f)
+            f.fits = f.fits && (minZ - margin) - bottom >= (maxZ + margin) - top - 1e-3f;
         return f;
     };
-    // The lowest height at which the whole width shows (the view widens as the camera rises).
+    // The lowest height at which the whole width (and on a landscape screen the whole depth)
+    // shows: the view widens and deepens as the camera rises.
     float lo = minHeight, hi = std::max(minHeight * 2.f, width * 4.f);
     if (!fit(lo).fits) {
         for (int i = 0; i < 40; ++i) {

@@ -22,7 +22,9 @@ class TypeRegistry;
 // - z: the player at `playerScreenY` of the screen height, clamped so the view's bottom edge
 //   and the top edge of the play area (`topScreenY`, under the HUD) stay inside the field and
 //   its margin; a field shorter than the view is centred instead.
-// The camera is placed at once on the framing of the player's start.
+// On a landscape screen the height also brings the whole depth of the field into view, under
+// the HUD. The camera is placed at once on the framing of the player's start, and framed again
+// whenever the screen changes shape (a phone turned, a window resized).
 class CameraFraming : public bb::Behaviour {
 public:
     float angle = 58.f;           // pitch, degrees below the horizon
@@ -32,10 +34,14 @@ public:
     float minHeight = 8.f;        // the camera never comes closer than this
 
     void Start() override;
+    void LateUpdate() override;
     // Recomputes the framing for a field (world units; cell centres widened by half a cell).
     void Frame(float minX, float maxX, float minZ, float maxZ);
 
 private:
+    bool framed_ = false;
+    int framedWidth_ = 0, framedHeight_ = 0;  // the screen the framing was made for
+    float field_[4] = {0.f, 0.f, 0.f, 0.f};
     // The ground distance ahead of the camera (along its forward direction projected on the
     // ground) where the ray through screen height fraction s meets the ground `height` below;
     // negative behind the camera.

@@ -79,4 +79,38 @@ TEST(CameraFramingTest, EveryShippedLevelShowsItsWholeWidthAndKeepsThePlayerAway
     }
 }
 
+TEST(CameraFramingTest, TurnedToLandscapeMidLevelTheWholeFieldShowsUnderTheHud) {
+    // A small, a middling and the largest field.
+    for (int level : {0, 6, 12}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        PlayScene s(level);
+        s.Tick();
+        s.Start();
+        s.Run(0.5f);
+        bb::Camera* camera = bb::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const CameraFraming* framing = camera->GetComponent<CameraFraming>();
+        const LevelGenerator& gen = *LevelGenerator::instance;
+        const float half = gen.width * 0.5f;
+        std::vector<bb::Vector3> corners;
+        for (float x : {-half, gen.b + half})
+            for (float z : {-half, gen.l + half})
+                for (float y : {0.f, 1.f}) corners.push_back({x, y, z});
+        for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+            bb::Screen::SetSize(w, h);
+            camera->SetPixelSize(w, h);
+            s.Run(1.f);  // the phone turned; the follow step settles
+            const View v = Extent(*camera, corners);
+            EXPECT_GE(v.minX, 0.f);
+            EXPECT_LE(v.maxX, 1.f);
+            EXPECT_GE(v.minY, 0.f);
+            EXPECT_LE(v.maxY, framing->topScreenY + 0.01f) << "under the HUD";
+            // Not a small patch: the field spans most of the view one way or the other.
+            EXPECT_GT(std::max(v.maxX - v.minX, (v.maxY - v.minY) / framing->topScreenY), 0.8f);
+        }
+        bb::Screen::SetSize(1080, 1920);
+    }
+}
+
 }  // namespace

@@ -102,9 +102,9 @@ std::vector<std::string> CheckLayout(bb::UiPainter& painter, const LayoutCheckOp
     for (const bb::Canvas* c : bb::FindObjectsOfType<bb::Canvas>())
         if (c->isActiveAndEnabled() && bb::Canvas::RootOf(*c->gameObject()) == c)
             canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const bb::Canvas* a, const bb::Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    std::stable_sort(
+        canvases.begin(), canvases.end(),
+        [](const bb::Canvas* a, const bb::Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<Widget> all;
     for (const bb::Canvas* c : canvases) {
         const bb::Vector2 origin = c->screenOrigin();

@@ -12,7 +12,7 @@ class UiPainter;
 
 struct LayoutCheckOptions {
     float minTouchPoints = 44.f;  // the shorter side of a control, in points
-    float slackPoints = 1.5f;  // overlaps and overhangs up to this are rounding, not faults
+    float slackPoints = 1.5f;     // overlaps and overhangs up to this are rounding, not faults
 };
 
 // One line per fault, naming the widgets by their paths ("Canvas/WinPanel/NextButton"), for the
@@ -20,4 +20,5 @@ struct LayoutCheckOptions {
 // A widget covering the whole canvas is a background or a panel's backdrop and may lie under
 // anything; what comes before a modal backdrop (one that catches presses) is hidden from the
 // player and is not checked. Transparent and empty widgets are not checked either.
-std::vector<std::string> CheckLayout(bb::UiPainter& painter, const LayoutCheckOptions& options = {});
+std::vector<std::string> CheckLayout(bb::UiPainter& painter,
+                                     const LayoutCheckOptions& options = {});

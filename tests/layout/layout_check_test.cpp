@@ -36,8 +36,8 @@ protected:
     // A widget of `size` canvas units centred at `at` (fractions of its parent).
     bb::GameObject* Widget(const char* name, Vector2 at, Vector2 size,
                            bb::GameObject* parent = nullptr) {
-        bb::GameObject* go = bb::ActiveScene().CreateGameObject(
-            name, (parent ? parent : canvas)->transform());
+        bb::GameObject* go =
+            bb::ActiveScene().CreateGameObject(name, (parent ? parent : canvas)->transform());
         auto* r = go->AddComponent<bb::RectTransform>();
         r->anchorMin = r->anchorMax = at;
         r->sizeDelta = size;
@@ -84,15 +84,25 @@ TEST_F(LayoutCheckTest, ASoundScreenPassesAndEachBreakageIsNamed) {
     };
     const Case cases[] = {
         {"two buttons on one spot",
-         [&] { Button("Again", {0.55f, 0.52f}, {440, 150}, "Again"); }, "Canvas/Play",
-         "Canvas/Again"},
-        {"off the edge", [&] { Button("Home", {0.98f, 0.1f}, {200, 150}, "Home"); }, "Canvas/Home",
-         "safe area"},
+         [&] {
+             Button("Again", {0.55f, 0.52f}, {440, 150}, "Again");
+         },
+         "Canvas/Play", "Canvas/Again"},
+        {"off the edge",
+         [&] {
+             Button("Home", {0.98f, 0.1f}, {200, 150}, "Home");
+         },
+         "Canvas/Home", "safe area"},
         {"a word wider than its box",
-         [&] { Button("Narrow", {0.5f, 0.7f}, {150, 150}, "Somersault"); }, "Narrow/Label",
-         "needs"},
+         [&] {
+             Button("Narrow", {0.5f, 0.7f}, {150, 150}, "Somersault");
+         },
+         "Narrow/Label", "needs"},
         {"lines taller than their box",
-         [&] { Button("Low", {0.5f, 0.7f}, {700, 40}, "Tall"); }, "Low/Label", "needs"},
+         [&] {
+             Button("Low", {0.5f, 0.7f}, {700, 40}, "Tall");
+         },
+         "Low/Label", "needs"},
         {"a control too small to touch",
          [&] {
              Button("Tiny", {0.2f, 0.7f}, {100, 100}, "");

@@ -116,6 +116,9 @@ TEST_F(SceneLayouts, PlayScreenWithItsPanelsAndAds) {
 
     ASSERT_TRUE(session_.PlayLevel(0).ok());
     Run(0.1f);
+    // The panel itself, not the forced ad that may come over it (checked above as the same
+    // stand-in).
+    bb::FindGameObject("ForcedAdOnWin")->SetActive(false);
     GameManager::instance->StartGame();
     GameManager::instance->CloseInstruction();
     GameManager::instance->totalEggsLeft = 0;

@@ -5,8 +5,8 @@
 
 struct ScreenShape {
     const char* name;
-    int width, height;  // points
-    float density;      // pixels per point
+    int width, height;        // points
+    float density;            // pixels per point
     bb::ScreenInsets insets;  // points
 };
 

@@ -485,8 +485,7 @@ TextLayout LayOut(FontAtlas& atlas_, const std::vector<TextRun>& runs, float max
                   float pixelsPerUnit) {
     TextLayout layout;
     auto scaleOf = [&](const TextRun& run) {
-        return static_cast<float>(std::max(1, run.fontSize)) * pixelsPerUnit /
-               FontAtlas::kBakeSize;
+        return static_cast<float>(std::max(1, run.fontSize)) * pixelsPerUnit / FontAtlas::kBakeSize;
     };
     auto styleOf = [](const TextRun& run) {
         return run.bold ? FontStyle::Bold : FontStyle::Regular;
@@ -601,9 +600,8 @@ void UiPainter::DrawText(UiDrawList& out, const std::vector<TextRun>& runs, cons
     auto styleOf = [](const TextRun& run) {
         return run.bold ? FontStyle::Bold : FontStyle::Regular;
     };
-    const TextLayout layout =
-        LayOut(atlas_, runs, style.wrap && rect.width > 0.f ? rect.width : 1e30f,
-               style.pixelsPerUnit);
+    const TextLayout layout = LayOut(
+        atlas_, runs, style.wrap && rect.width > 0.f ? rect.width : 1e30f, style.pixelsPerUnit);
     const std::vector<Line>& lines = layout.lines;
     const float blockHeight = layout.blockHeight;
 
