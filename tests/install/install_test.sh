@@ -14,8 +14,8 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
   cat "$work/install.log" >&2; fail "cmake --install failed"; }
 
 for f in bin/brambleby bin/brambleby-level share/applications/brambleby.desktop \
-         share/icons/hicolor/scalable/apps/brambleby.svg share/man/man6/brambleby.6 \
-         share/man/man6/brambleby-level.6 share/brambleby/content/scenes/build.json \
+         share/icons/hicolor/scalable/apps/brambleby.svg share/man/man6/brambleby.6.gz \
+         share/man/man6/brambleby-level.6.gz share/doc/brambleby/copyright share/brambleby/content/scenes/build.json \
          share/brambleby/content/demo/level0.json; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
@@ -23,7 +23,7 @@ done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/brambleby.desktop" || fail "bad .desktop entry"
 fi
-grep -q 'headless' "$prefix/share/man/man6/brambleby.6" || fail "the man page lacks --help's options"
+zgrep -q 'headless' "$prefix/share/man/man6/brambleby.6.gz" || fail "the man page lacks --help's options"
 
 # Played from an empty folder, with no content folder named: the game finds the installed one.
 mkdir "$work/elsewhere"
