@@ -68,8 +68,8 @@ TEST(WindowLoopTest, AHiddenWindowDrawsNoFramesUntilItIsShownAgain) {
         }
         return rounds < 13;
     });
-    EXPECT_EQ(window.waits, 6);   // rounds 4–9 slept on the window's events
-    EXPECT_EQ(window.polls, 6);   // rounds 1–3 and 10–12 drew a frame each
+    EXPECT_EQ(window.waits, 6);  // rounds 4–9 slept on the window's events
+    EXPECT_EQ(window.polls, 6);  // rounds 1–3 and 10–12 drew a frame each
     EXPECT_EQ(rt.frame(), framesWhileHidden + 3);
 }
 
