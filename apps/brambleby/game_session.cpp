@@ -9,6 +9,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/asset_database.h"
+#include "platform/content/content_preloader.h"
 #include "platform/content/template.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
@@ -104,6 +105,16 @@ bb::Result<> GameSession::Open() {
         return r;
     if (bb::Result<> r = assets_->RegisterScenes(runtime_->scenes()); !r)
         return r;
+    if (options_.preload) {
+        // While the loading screen runs, the content of every screen comes in a little each
+        // frame, so that no screen makes its sounds and templates in the frame it opens.
+        preloader_ = std::make_unique<bb::ContentPreloader>(*assets_);
+        std::vector<std::string> scenes;
+        for (int i = 0; i < runtime_->scenes().sceneCountInBuildSettings(); ++i)
+            scenes.push_back(runtime_->scenes().NameOf(i));
+        preloader_->QueueScenes(scenes);
+        runtime_->AddSystem(preloader_.get());
+    }
     return {};
 }
 

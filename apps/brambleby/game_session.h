@@ -13,6 +13,7 @@
 namespace bb {
 class AssetDatabase;
 class AudioSystem;
+class ContentPreloader;
 class InputFeed;
 class InputSystem;
 class KeyValueStore;
@@ -28,6 +29,7 @@ struct SessionOptions {
     std::string dataDir;               // store and other data; empty: the user's data folder
     bool inMemoryStore = false;        // tests
     bool soundDevice = false;          // play through the sound card (else silently)
+    bool preload = false;              // load every screen's content over the first frames
     std::uint64_t seed = 1;
 };
 
@@ -73,4 +75,5 @@ private:
     std::unique_ptr<bb::NavigationSystem> navigation_;
     std::unique_ptr<bb::AudioSystem> audio_;
     std::unique_ptr<bb::ServicesSystem> services_;
+    std::unique_ptr<bb::ContentPreloader> preloader_;
 };

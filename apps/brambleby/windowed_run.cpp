@@ -24,6 +24,7 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
     so.dataDir = o.dataDir;
     so.seed = o.seed;
     so.soundDevice = true;
+    so.preload = true;
     GameSession session(so);
     if (bb::Result<> r = session.Open(); !r) {
         error = r.error();

@@ -120,6 +120,7 @@ bool Start(const Options& o) {
     so.dataDir = kDataDir;
     so.seed = o.seed;
     so.soundDevice = true;
+    so.preload = true;
     game->session = std::make_unique<GameSession>(so);
     if (bb::Result<> r = game->session->Open(); !r) {
         Fatal("The game could not start: " + r.error());

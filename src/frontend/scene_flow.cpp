@@ -20,7 +20,15 @@ void SceneFader::Start() {
 }
 
 void SceneFader::FadeTo(const std::string& scene) {
+    if (fadingOut_)
+        return;
+    fadingOut_ = true;
     StartRoutine(FadeOut(scene));
+}
+
+float SceneFader::FadeStep() const {
+    // A zero or negative length is a cut: one frame covers the whole curve.
+    return fadeSeconds > 0.f ? bb::Time::deltaTime() / fadeSeconds : 1.f;
 }
 
 void SceneFader::SetAlpha(float fadeTime) {
@@ -31,7 +39,7 @@ void SceneFader::SetAlpha(float fadeTime) {
 bb::Routine SceneFader::FadeIn() {
     float t = 1.f;
     do {
-        t -= bb::Time::deltaTime();
+        t -= FadeStep();
         SetAlpha(t);
         co_await bb::NextFrame{};
     } while (t > 0.f);
@@ -40,11 +48,15 @@ bb::Routine SceneFader::FadeIn() {
 bb::Routine SceneFader::FadeOut(std::string scene) {
     float t = 0.f;
     do {
-        t += bb::Time::deltaTime();
+        t += FadeStep();
         SetAlpha(t);
         co_await bb::NextFrame{};
     } while (t < 1.f);
-    bb::Runtime::Current().scenes().LoadScene(scene);
+    // An unknown name leaves this scene up, clear again, and its buttons work again.
+    if (!bb::Runtime::Current().scenes().LoadScene(scene)) {
+        fadingOut_ = false;
+        SetAlpha(0.f);
+    }
 }
 
 // ---- LoadingScene -----------------------------------------------------------------------------
@@ -143,6 +155,7 @@ void RegisterSceneFlow(bb::TypeRegistry& r) {
     r.Class<SceneFader, bb::Behaviour>("SceneFader")
         .Field("img", &SceneFader::img)
         .Field("curve", &SceneFader::curve)
+        .Field("fadeSeconds", &SceneFader::fadeSeconds)
         .Operation("FadeTo", &SceneFader::FadeTo);
     r.Class<LoadingScene, bb::Behaviour>("LoadingScene")
         .Field("delayTime", &LoadingScene::delayTime)

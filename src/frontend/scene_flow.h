@@ -18,17 +18,24 @@ class TypeRegistry;
 }  // namespace bb
 
 // A black full-screen image whose alpha follows `curve`: it fades in on its first frame (fade
-// time 1 → 0) and fades out before a scene change (0 → 1), in scaled game time.
+// time 1 → 0) and fades out before a scene change (0 → 1), in scaled game time. A fade lasts
+// `fadeSeconds` (the curve's time runs from 0 to 1 over that span): one second for the loading
+// screen's hand-over, a blink between menus.
 class SceneFader : public bb::Behaviour {
 public:
     bb::Ref<bb::Image> img;
     bb::AnimationCurve curve = bb::AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
+    float fadeSeconds = 1.f;
 
     void Start() override;
     // Fades out, then loads `scene` by name (an unknown name is reported and the scene stays).
+    // While a fade-out runs, further calls are ignored: a second tap cannot queue another scene.
     void FadeTo(const std::string& scene);
+    bool fadingOut() const { return fadingOut_; }
 
 private:
+    bool fadingOut_ = false;
+    float FadeStep() const;
     bb::Routine FadeIn();
     bb::Routine FadeOut(std::string scene);
     void SetAlpha(float fadeTime);

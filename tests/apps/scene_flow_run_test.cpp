@@ -44,33 +44,35 @@ TEST(SceneFlowRunTest, LoadingGaugeFillsWithLiquidOnScreen) {
     auto along80 = [](const bb::Bitmap& image) {
         return image.PixelAt(image.width * 77 / 100, image.height * 32 / 100);
     };
-    for (int i = 0; i < 60; ++i) rt.Tick(1.f / 60.f);  // the fade-in is over
+    for (int i = 0; i < 17; ++i) rt.Tick(1.f / 60.f);  // the fade-in is over
     bb::Bitmap early = render.Capture(540, 960, &why);
     if (early.empty())
         GTEST_SKIP() << "no offscreen context: " << why;
     EXPECT_EQ(rt.scenes().activeScene().name(), "LoadingScene");
     const bb::Color before = along80(early);
     EXPECT_TRUE(Near(before, 0xFFF6E0))
-        << "still empty at 1 s: " << before.r << " " << before.g << " " << before.b;
+        << "still short of 80% at 0.28 s: " << before.r << " " << before.g << " " << before.b;
     for (int i = 0; i < 45; ++i) rt.Tick(1.f / 60.f);
+    EXPECT_EQ(rt.scenes().activeScene().name(), "LoadingScene") << "the gauge stays up, full";
     const bb::Color after = along80(render.Capture(540, 960, &why));
     EXPECT_TRUE(Near(after, 0xF2B134))
-        << "liquid there at 1.75 s: " << after.r << " " << after.g << " " << after.b;
+        << "liquid there at 1 s: " << after.r << " " << after.g << " " << after.b;
 }
 
 TEST(SceneFlowRunTest, FromTheStartSceneThroughTheMenuIntoALevelAndBack) {
     // Level 0's demo, played once the level cards have opened the level; the times follow the
-    // shipped loading screen (2 s of gauge, 1.5 s full, a 1 s fade).
+    // shipped loading screen at launch (half a second of gauge, 1.5 s full, a quarter-second fade)
+    // and the short fades between the screens after it.
     std::ifstream demoFile(Content() / "demo" / "level0.json");
     nlohmann::json demo = nlohmann::json::parse(demoFile);
     nlohmann::json events = nlohmann::json::array();
-    events.push_back({{"t", 5.0}, {"click", "Canvas/Seasons/Spring/PlayButton"}});
-    events.push_back({{"t", 10.5}, {"click", "Canvas/RowSpring/Card0"}});
+    events.push_back({{"t", 3.2}, {"click", "Canvas/Seasons/Spring/PlayButton"}});
+    events.push_back({{"t", 4.0}, {"click", "Canvas/RowSpring/Card0"}});
     for (nlohmann::json e : demo["events"]) {
-        e["t"] = e["t"].get<double>() + 16.0;
+        e["t"] = e["t"].get<double>() + 5.0;
         events.push_back(e);
     }
-    events.push_back({{"t", 30.0}, {"click", "Canvas/WinPanel/MenuButton"}});
+    events.push_back({{"t", 19.0}, {"click", "Canvas/WinPanel/MenuButton"}});
     const fs::path script = fs::temp_directory_path() / "bb-scene-flow-run.json";
     std::ofstream(script) << nlohmann::json{{"events", events}}.dump();
 
@@ -79,7 +81,7 @@ TEST(SceneFlowRunTest, FromTheStartSceneThroughTheMenuIntoALevelAndBack) {
     o.inputFile = script;
     o.inMemoryStore = true;
     o.contentDir = Content();
-    o.maxSeconds = 36;
+    o.maxSeconds = 20;
     HeadlessResult r = RunHeadless(o);
     fs::remove(script);
     ASSERT_EQ(r.exitCode, 0) << r.error;
@@ -89,9 +91,10 @@ TEST(SceneFlowRunTest, FromTheStartSceneThroughTheMenuIntoALevelAndBack) {
     EXPECT_EQ(report["level"], 0);
     EXPECT_EQ(report["stars"], 3);
     EXPECT_EQ(report["eggsPicked"], 8);
-    // The store saw the whole way: the options ran, the win was kept, the last way went home.
+    // The store saw the whole way: the options ran, the win was kept.
     const nlohmann::json& store = report["store"];
-    EXPECT_EQ(store["SceneIndex"], 0);
+    // The screens change without the loading screen: no destination was stored for it.
+    EXPECT_FALSE(store.contains("SceneIndex"));
     EXPECT_EQ(store["Stars 0"], 3);
     EXPECT_EQ(store["HighestLevelID"], 1);
     EXPECT_EQ(store["currency"], report["coins"]);

@@ -55,6 +55,7 @@ int FilledWidth(bb::RenderSystem& render, const char* bar, std::string* skip) {
 
 TEST(PlayHudTest, TheHealthBarShowsFullHalfAndEmptyHealthAndTheRevivedHalf) {
     PlayScene s(3);
+    s.Run(0.2f);  // the screen's fade-in
     Click("Canvas/StartPanel/StartButton");
     s.Tick();
     bb::RenderSystem render;
@@ -86,6 +87,7 @@ TEST(PlayHudTest, TheHealthBarShowsFullHalfAndEmptyHealthAndTheRevivedHalf) {
 TEST(PlayHudTest, TheCountdownBarShrinksWithTheTimeLeft) {
     PlayScene s(2);
     ASSERT_TRUE(s.level().doesLevelHaveTimer);
+    s.Run(0.2f);  // the screen's fade-in
     Click("Canvas/StartPanel/StartButton");
     s.Tick();
     bb::RenderSystem render;

@@ -193,6 +193,39 @@ TEST(SceneButtonsTest, StartGameFadeToAndUnknownScenes) {
     EXPECT_EQ(rt.scenes().activeScene().name(), "BuildScene");
 }
 
+TEST(SceneFaderTest, AShortFadeLoadsSoonerAndASecondTapQueuesNothing) {
+    bb::Runtime rt;
+    for (const char* name : {"Menu", "Shop", "Farm"})
+        rt.scenes().Register(name, [](bb::Scene& s) {
+            bb::GameObject* go = s.CreateGameObject("Fader", nullptr, false);
+            auto* fader = go->AddComponent<SceneFader>();
+            fader->img = go->AddComponent<bb::Image>();
+            fader->fadeSeconds = 0.25f;
+            bb::Scene::Activate(s.rootObjects());
+            return true;
+        });
+    rt.scenes().LoadScene("Menu");
+    rt.Tick(kFrame);
+    auto alpha = [] { return bb::FindObjectOfType<bb::Image>()->color.a; };
+    for (int i = 0; i < 14; ++i) rt.Tick(kFrame);
+    EXPECT_GT(alpha(), 0.f) << "a quarter second of fade-in";
+    rt.Tick(kFrame);
+    EXPECT_EQ(alpha(), 0.f);
+
+    SceneFader* fader = bb::FindObjectOfType<SceneFader>();
+    fader->FadeTo("Shop");
+    rt.Tick(kFrame);
+    fader->FadeTo("Farm");  // a second tap while the screen darkens
+    EXPECT_TRUE(fader->fadingOut());
+    for (int i = 0; i < 13; ++i) rt.Tick(kFrame);
+    EXPECT_EQ(rt.scenes().activeScene().name(), "Menu");
+    EXPECT_GT(alpha(), 0.8f);
+    for (int i = 0; i < 3; ++i) rt.Tick(kFrame);
+    EXPECT_EQ(rt.scenes().activeScene().name(), "Shop");
+    for (int i = 0; i < 30; ++i) rt.Tick(kFrame);
+    EXPECT_EQ(rt.scenes().activeScene().name(), "Shop") << "the second tap went nowhere";
+}
+
 TEST(SceneFaderTest, CurveThatNeverClearsLeavesTheScreenDim) {
     bb::Runtime rt;
     bb::GameObject* go = rt.scenes().activeScene().CreateGameObject("Fader");

@@ -18,7 +18,7 @@
 
 class MenuScene {
 public:
-    // Loads `scene` and runs its first frame; `prepare` may seed the store first.
+    // Loads `scene` and runs it until its fade-in is over; `prepare` may seed the store first.
     template <typename Prepare>
     MenuScene(const std::string& scene, Prepare prepare) : session_(TestSessionOptions()) {
         bb::Result<> opened = session_.Open();
@@ -26,7 +26,9 @@ public:
         prepare();
         EXPECT_TRUE(session_.runtime().scenes().LoadScene(scene)) << scene;
         Tick();
+        Run(kFadeIn);
     }
+    static constexpr float kFadeIn = 0.2f;  // the screen's own fade-in, and a little more
     explicit MenuScene(const std::string& scene) : MenuScene(scene, [] {}) {}
 
     GameSession& session() { return session_; }

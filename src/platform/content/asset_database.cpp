@@ -1,5 +1,7 @@
 #include "platform/content/asset_database.h"
 
+#include <algorithm>
+
 #include "platform/content/content_load.h"
 #include "platform/content/template.h"
 #include "platform/content/texture.h"
@@ -116,6 +118,59 @@ void AssetDatabase::RegisterScene(SceneManager& scenes, const std::string& name)
             Log::Error(built.error());
         return built.ok();
     });
+}
+
+Result<std::vector<std::string>> AssetDatabase::SceneReferences(std::string_view name) {
+    if (!IsContentPath(name))
+        return Fail("'" + std::string(name) + "' is not a scene name");
+    const fs::path file = root_ / "scenes" / (std::string(name) + ".json");
+    std::string text;
+    if (!ReadText(file, text))
+        return Fail(Display(file) + ": no such scene file");
+    std::vector<std::string> out;
+    try {
+        ContentBuilder loader(*this);
+        const json& doc = loader.Parse(text, Display(file));
+        std::vector<const json*> stack{&doc};
+        while (!stack.empty()) {
+            const json* j = stack.back();
+            stack.pop_back();
+            if (j->is_string()) {
+                std::string ref = j->get<std::string>();
+                ref = ref.substr(0, ref.find('#'));
+                const bool named = ref.rfind("@asset:", 0) == 0 ||
+                                   ref.rfind("@template:", 0) == 0 ||
+                                   ref.rfind("@texture:", 0) == 0;
+                if (named && std::find(out.begin(), out.end(), ref) == out.end())
+                    out.push_back(ref);
+            } else if (j->is_structured()) {
+                // Backwards, so the stack hands the values out in file order.
+                std::vector<const json*> children;
+                for (const json& child : *j) children.push_back(&child);
+                for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+            }
+        }
+    } catch (const LoadFailure& e) {
+        return Fail(e.message);
+    }
+    return out;
+}
+
+Result<> AssetDatabase::Preload(std::string_view reference) {
+    auto after = [&](std::string_view prefix) { return reference.substr(prefix.size()); };
+    if (reference.rfind("@asset:", 0) == 0) {
+        if (Result<DataAsset*> r = LoadAsset(after("@asset:")); !r)
+            return Fail(r.error());
+    } else if (reference.rfind("@template:", 0) == 0) {
+        if (Result<Template*> r = LoadTemplate(after("@template:")); !r)
+            return Fail(r.error());
+    } else if (reference.rfind("@texture:", 0) == 0) {
+        if (Result<Texture*> r = LoadTexture(after("@texture:")); !r)
+            return Fail(r.error());
+    } else {
+        return Fail("'" + std::string(reference) + "' names no content");
+    }
+    return {};
 }
 
 DataAsset* AssetDatabase::FindAsset(std::string_view path) const {

@@ -71,6 +71,13 @@ public:
     // Registers one scene file by name (after those already registered).
     void RegisterScene(SceneManager& scenes, const std::string& name);
 
+    // What a scene file names: its "@asset:", "@template:" and "@texture:" references, each once,
+    // in file order (the scene is not built). Fails when the file is missing or not JSON.
+    Result<std::vector<std::string>> SceneReferences(std::string_view name);
+    // Loads what one such reference names (nothing when it is loaded already), so that a scene
+    // built later finds it at hand.
+    Result<> Preload(std::string_view reference);
+
     // What is loaded already: data assets by path; every asset (templates and textures too).
     DataAsset* FindAsset(std::string_view path) const;
     std::vector<DataAsset*> LoadedAssets() const;

@@ -108,6 +108,37 @@ TEST_F(ContentTest, SceneWithAssetsTemplatesTexturesAndReferencesLoadsAndWakes) 
     EXPECT_FALSE(db.Load<Template>("settings/main")) << "the type is checked";
 }
 
+TEST_F(ContentTest, PreloadingASceneLoadsWhatItNamesWithoutBuildingIt) {
+    ContentFolder c("preload");
+    c.Write("assets/settings/main.json", R"({"type": "Settings", "fields": {"count": 3}})");
+    c.Write("templates/egg.json", kEggTemplate);
+    c.Write("scenes/Main.json", R"({"objects": [
+      {"name": "Talker", "components": [{"type": "Speaker", "fields": {
+          "spawn": "@template:egg", "label": "@object:Talker#Label"}}]},
+      {"template": "egg", "name": "Egg2"},
+      {"name": "Odd", "components": [{"type": "Label", "fields": {"text": "@asset:settings/main"}}]}
+    ]})");
+    c.Write("scenes/Broken.json", R"({"objects": [{"name": "X", "components": [
+      {"type": "Label", "fields": {"text": "@asset:settings/missing"}}]}]})");
+    AssetDatabase db(c.root(), reg);
+    Result<std::vector<std::string>> refs = db.SceneReferences("Main");
+    ASSERT_TRUE(refs) << refs.error();
+    // Object references are the scene's own; each content reference once, in file order.
+    EXPECT_EQ(refs.value(), (std::vector<std::string>{"@template:egg", "@asset:settings/main"}));
+    const int before = ActiveScene().objectCount();
+    for (const std::string& ref : refs.value()) EXPECT_TRUE(db.Preload(ref)) << ref;
+    EXPECT_NE(db.FindAsset("settings/main"), nullptr);
+    EXPECT_EQ(ActiveScene().objectCount(), before) << "nothing of the scene is built";
+
+    Result<std::vector<std::string>> broken = db.SceneReferences("Broken");
+    ASSERT_TRUE(broken);
+    Result<> missing = db.Preload(broken.value().front());
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("settings/missing"), std::string::npos) << missing.error();
+    EXPECT_FALSE(db.Preload("@object:Talker"));
+    EXPECT_FALSE(db.SceneReferences("NoScene"));
+}
+
 TEST_F(ContentTest, TemplateInstancesAreIndependentHierarchies) {
     ContentFolder c("template_twice");
     c.Write("templates/egg.json", kEggTemplate);
