@@ -12,7 +12,6 @@ namespace {
 using namespace bb::synth;
 
 constexpr float kEffectPeak = 0.85f;
-constexpr float kMusicPeak = 0.7f;
 
 // Two quick falling peeps.
 std::vector<float> Chirp(Noise&) {
@@ -109,67 +108,6 @@ std::vector<float> Lose(Noise&) {
     return tape.Finish(kEffectPeak);
 }
 
-// Four bars at 150 beats a minute over C, Am, F, G: a mallet tune, an oom-pah bass, chords on
-// the off-beats, a soft kick and hats. The tape wraps, so it loops without a seam.
-std::vector<float> Music(Noise& noise) {
-    constexpr double kBeat = 0.4;
-    constexpr double kEighth = kBeat / 2.0;
-    Tape tape(16 * kBeat, true);
-    const int tune[32] = {76, 79, 84, 79, 76, 79, 81, 79,   // C
-                          76, 72, 76, 79, 81, -1, 79, 76,   // Am
-                          77, 81, 84, 81, 77, -1, 76, 74,   // F
-                          74, 79, 83, 79, 77, 76, 74, -1};  // G
-    const int roots[4] = {48, 45, 41, 43};
-    const int fifths[4] = {55, 52, 48, 50};
-    const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62}};
-    for (int i = 0; i < 32; ++i)
-        if (tune[i] >= 0)
-            Play(tape, Tone{i * kEighth,
-                            0.19,
-                            Midi(tune[i]),
-                            0.0,
-                            0.0,
-                            0.32,
-                            {0.004, 0.18, 0.03},
-                            kMallet,
-                            0.0,
-                            0.0});
-    for (int bar = 0; bar < 4; ++bar) {
-        for (int beat = 0; beat < 4; ++beat) {
-            const double at = (bar * 4 + beat) * kBeat;
-            const int bass = beat % 2 == 0 ? roots[bar] : fifths[bar];
-            Play(
-                tape,
-                Tone{
-                    at, 0.42, Midi(bass), 0.0, 0.0, 0.4, {0.005, 0.25, 0.05}, kTriangle, 0.0, 0.0});
-            for (int note : chords[bar])
-                Play(tape, Tone{at + kEighth,
-                                0.14,
-                                Midi(note),
-                                0.0,
-                                0.0,
-                                0.09,
-                                {0.004, 0.08, 0.03},
-                                {1.0, 0.2},
-                                0.0,
-                                0.0});
-            if (beat % 2 == 0)
-                Play(tape,
-                     Tone{at, 0.22, 130.0, 48.0, 0.06, 0.45, {0.002, 0.07, 0.04}, kSine, 0.0, 0.0});
-            Play(tape,
-                 Hiss{at + kEighth,
-                      0.06,
-                      0.06,
-                      {0.001, 0.02, 0.01},
-                      Band::BandPass,
-                      Fixed(6500.0),
-                      1.0},
-                 noise);
-        }
-    }
-    return tape.Finish(kMusicPeak);
-}
-
 // A short wooden tick with a soft body: a button under the thumb.
 std::vector<float> Click(Noise& noise) {
     Tape tape(0.07, false);
@@ -217,9 +155,9 @@ void RegisterGameSounds() {
         std::vector<float> (*make)(Noise&);
     };
     const Recipe recipes[] = {
-        {"chirp", Chirp},   {"peck", Peck},     {"pop", Pop},         {"coin", Coin},
-        {"whoosh", Whoosh}, {"splash", Splash}, {"win", Win},         {"lose", Lose},
-        {"music", Music},   {"click", Click},   {"powerup", PowerUp}, {"revive", Revive},
+        {"chirp", Chirp},   {"peck", Peck},       {"pop", Pop},       {"coin", Coin},
+        {"whoosh", Whoosh}, {"splash", Splash},   {"win", Win},       {"lose", Lose},
+        {"click", Click},   {"powerup", PowerUp}, {"revive", Revive},
     };
     const std::vector<std::string> known = bb::SynthNames();
     for (const Recipe& r : recipes)

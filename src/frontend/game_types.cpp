@@ -3,6 +3,8 @@
 #include "frontend/event_helpers.h"
 #include "frontend/game_sounds.h"
 #include "frontend/main_menu.h"
+#include "frontend/music_piece.h"
+#include "frontend/music_player.h"
 #include "frontend/scene_flow.h"
 #include "frontend/sound_effect_so.h"
 #include "frontend/text_event_invoker.h"
@@ -96,6 +98,8 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterTransformAnimations(r);
     RegisterUiFollowers(r);
     RegisterSoundEffectSO(r);
+    RegisterMusicPiece(r);
+    RegisterMusicPlayer(r);
     RegisterGameSounds();
     RegisterModelPoser(r);
     RegisterChickAI(r);

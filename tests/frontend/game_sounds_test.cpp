@@ -23,10 +23,10 @@ TEST(GameSounds, EveryNamedSoundIsShortBoundedAndTheSameEachTime) {
         const char* name;
         float minSeconds, maxSeconds;
     };
-    const Case cases[] = {{"chirp", 0.1f, 0.5f},  {"peck", 0.03f, 0.3f},  {"pop", 0.05f, 0.4f},
-                          {"coin", 0.2f, 1.f},    {"whoosh", 0.2f, 1.f},  {"splash", 0.3f, 1.5f},
-                          {"win", 0.6f, 2.5f},    {"lose", 0.6f, 2.5f},   {"music", 2.f, 10.f},
-                          {"click", 0.03f, 0.2f}, {"powerup", 0.3f, 1.f}, {"revive", 0.5f, 1.5f}};
+    const Case cases[] = {{"chirp", 0.1f, 0.5f},  {"peck", 0.03f, 0.3f}, {"pop", 0.05f, 0.4f},
+                          {"coin", 0.2f, 1.f},    {"whoosh", 0.2f, 1.f}, {"splash", 0.3f, 1.5f},
+                          {"win", 0.6f, 2.5f},    {"lose", 0.6f, 2.5f},  {"click", 0.03f, 0.2f},
+                          {"powerup", 0.3f, 1.f}, {"revive", 0.5f, 1.5f}};
     RegisterGameSounds();
     ASSERT_EQ(SynthNames().size(), std::size(cases)) << "a sound without a case here";
     for (const Case& c : cases) {
@@ -50,21 +50,6 @@ TEST(GameSounds, EveryNamedSoundIsShortBoundedAndTheSameEachTime) {
         }
         EXPECT_EQ(SynthesizeSamples(c.name).value(), s);
     }
-}
-
-TEST(GameSounds, MusicLoopRunsOnFromItsEndIntoItsStart) {
-    RegisterGameSounds();
-    const std::vector<float> s = SynthesizeSamples("music").value();
-    std::vector<float> steps;
-    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
-    std::sort(steps.begin(), steps.end());
-    const float typical = steps[steps.size() / 2];
-    EXPECT_LE(std::abs(s.front() - s.back()), typical)
-        << "the step across the seam is no bigger than the music's usual step";
-    double tail = 0.0;
-    const size_t last = kSynthFrequency / 50;
-    for (size_t i = s.size() - last; i < s.size(); ++i) tail += s[i] * s[i];
-    EXPECT_GT(std::sqrt(tail / last), 0.01) << "still sounding at the seam, not padded silence";
 }
 
 TEST(GameSounds, ShippedClipsSynthesiseTheirSoundAtLoad) {

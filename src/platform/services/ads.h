@@ -98,6 +98,8 @@ public:
 
     // Drops every callback still owed to a listener that is going away.
     virtual void Forget(const void* listener) = 0;
+    // A full-screen ad covers the game now (the game's own sound should wait).
+    virtual bool isShowing() const { return false; }
 };
 
 }  // namespace bb

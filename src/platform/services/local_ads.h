@@ -70,7 +70,7 @@ public:
     bool testMode() const { return testMode_; }
     const std::string& gameId() const { return gameId_; }
     bool IsLoaded(const std::string& placement) const { return loaded_.count(placement) > 0; }
-    bool isShowing() const { return showing_.has_value(); }
+    bool isShowing() const override { return showing_.has_value(); }
     const std::string& showingPlacement() const;
     float secondsLeft() const { return showing_ ? showing_->left : 0.f; }
     bool bannerShown() const { return bannerShown_; }
