@@ -2,6 +2,7 @@
 
 #include "data/level_so.h"
 #include "data/player_so.h"
+#include "events/game_event.h"
 #include "level/game_manager.h"
 #include "level/level_generator.h"
 #include "platform/animation/animator.h"
@@ -158,6 +159,8 @@ void EnemyAiTutorial::ChasePlayer() {
                 currentTransform = point;
         }
     }
+    if (!isChasing && OnNoticePlayer)
+        OnNoticePlayer->Raise();  // the hen has seen the farmer: a squawk
     isChasing = true;
     ShowMood(1);
     isAttacking = false;
@@ -330,6 +333,7 @@ void RegisterEnemyAiTutorial(bb::TypeRegistry& r) {
         .Field("henCharacter", &EnemyAiTutorial::henCharacter)
         .Field("isPatrolling", &EnemyAiTutorial::isPatrolling)
         .Field("isChasing", &EnemyAiTutorial::isChasing)
+        .Field("OnNoticePlayer", &EnemyAiTutorial::OnNoticePlayer)
         .Field("isAttacking", &EnemyAiTutorial::isAttacking)
         .Field("isDisabled", &EnemyAiTutorial::isDisabled)
         .Field("colorState", &EnemyAiTutorial::colorState)

@@ -9,6 +9,7 @@
 #include "platform/core/math.h"
 #include "platform/routines/routine.h"
 
+class GameEvent;
 namespace bb {
 class NavAgent;
 class ParticleEffect;
@@ -68,6 +69,7 @@ public:
     bb::Ref<bb::Animator> henCharacter;  // the clip-animation component; read by nothing
     bool isPatrolling = false;
     bool isChasing = false;
+    GameEvent* OnNoticePlayer = nullptr;  // raised when a chase begins
     bool isAttacking = false;
     bool isDisabled = false;                     // knocked out; read by the player's contact rules
     std::vector<bb::Ref<bb::Image>> colorState;  // the state lights

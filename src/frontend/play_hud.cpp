@@ -4,6 +4,7 @@
 
 #include "data/currency_so.h"
 #include "data/level_so.h"
+#include "events/game_event.h"
 #include "level/game_manager.h"
 #include "level/game_timer.h"
 #include "platform/core/runtime.h"
@@ -97,6 +98,8 @@ void StarsReveal::Update() {
             image->color = colors_[static_cast<std::size_t>(shown_)];
         litAt_.push_back(elapsed_);
         ++shown_;
+        if (OnStarLit)
+            OnStarLit->Raise();
     }
     for (std::size_t i = 0; i < litAt_.size(); ++i) {
         bb::Image* image = toLight_[i].get();
@@ -130,5 +133,6 @@ void RegisterPlayHud(bb::TypeRegistry& r) {
         .Field("darkColor", &StarsReveal::darkColor)
         .Field("delay", &StarsReveal::delay)
         .Field("interval", &StarsReveal::interval)
-        .Field("pop", &StarsReveal::pop);
+        .Field("pop", &StarsReveal::pop)
+        .Field("OnStarLit", &StarsReveal::OnStarLit);
 }

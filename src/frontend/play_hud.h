@@ -10,6 +10,7 @@
 
 class CurrencySO;
 class PlayerController;
+class GameEvent;
 namespace bb {
 class Image;
 class Slider;
@@ -61,7 +62,8 @@ public:
     bb::Color darkColor{0.22f, 0.2f, 0.26f, 0.9f};  // a lit star before its turn
     float delay = 0.3f;
     float interval = 0.35f;
-    float pop = 0.25f;  // seconds a star takes to settle from 1.4 × its size
+    float pop = 0.25f;               // seconds a star takes to settle from 1.4 × its size
+    GameEvent* OnStarLit = nullptr;  // raised as each star lights (its chime)
 
     void OnEnable() override;
     void Update() override;

@@ -61,7 +61,13 @@ void GameTimer::CheckForTime() {
 
 void GameTimer::CountTime() {
     timerCalled = true;
+    const float before = maxTime;
     maxTime -= bb::Time::deltaTime();
+    // The clock ticks as each of the last ten whole seconds begins.
+    LevelSO* timed = CurrentLevel();
+    if (OnFinalSeconds && timed && timed->doesLevelHaveTimer && maxTime > 0.f &&
+        std::ceil(maxTime) < std::ceil(before) && std::ceil(maxTime) <= kFinalSeconds)
+        OnFinalSeconds->Raise();
     if (timerSlider)
         timerSlider->SetValue(maxTime);
     minutes = Minutes(maxTime);
@@ -141,6 +147,7 @@ void RegisterGameTimer(bb::TypeRegistry& r) {
         .Field("boosterIcons", &GameTimer::boosterIcons)
         .Field("OnPowerUp", &GameTimer::OnPowerUp)
         .Field("OnPowerDown", &GameTimer::OnPowerDown)
+        .Field("OnFinalSeconds", &GameTimer::OnFinalSeconds)
         .Operation("CheckForTime", &GameTimer::CheckForTime)
         .Operation("CountTime", &GameTimer::CountTime)
         .Operation("AddMoreTime", &GameTimer::AddMoreTime)

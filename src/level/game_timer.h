@@ -40,6 +40,9 @@ public:
     std::vector<bb::Sprite*> boosterIcons;  // 0 shield, 1 speed boost
     GameEvent* OnPowerUp = nullptr;
     GameEvent* OnPowerDown = nullptr;
+    // Each whole second of a timed level's last ten (10, 9 … 1), for the ticking clock.
+    GameEvent* OnFinalSeconds = nullptr;
+    static constexpr float kFinalSeconds = 10.f;
 
     void Awake() override;
     void Start() override;

@@ -535,7 +535,7 @@ void PlayerController::ExtractCoin(bb::Collider* other) {
     _deviceCapacity += 1;
     Raise(OnExtractedCoin);
     if (vacuumCapacity > 0 && _deviceCapacity == vacuumCapacity)
-        Raise(OnBagFull);
+        Raise(OnVacuumFull);
     if (other)
         bb::Destroy(other->gameObject());
     if (gm->useCoop)
@@ -659,7 +659,7 @@ void RegisterPlayerController(bb::TypeRegistry& r) {
         .Field("OnLowHealth", &PlayerController::OnLowHealth)
         .Field("OnChickCaught", &PlayerController::OnChickCaught)
         .Field("onSlime", &PlayerController::onSlime)
-        .Field("OnBagFull", &PlayerController::OnBagFull)
+
         .Field("OnPickUp", &PlayerController::OnPickUp)
         .Field("EnableShield", &PlayerController::EnableShield)
         .Field("DisableShield", &PlayerController::DisableShield)

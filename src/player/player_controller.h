@@ -101,14 +101,13 @@ public:
     GameEvent* OnPlayerRevive = nullptr;
     GameEvent* MysteryOn = nullptr;
     // What the sound listens to: which hazard hurt (a hen's peck, a spike, a fox or mover), the
-    // health falling to its last third, a chick caught, slime stepped in, the bag filled up.
+    // health falling to its last third, a chick caught, slime stepped in.
     GameEvent* OnPeck = nullptr;
     GameEvent* OnSpikeHit = nullptr;
     GameEvent* OnObstacleHit = nullptr;
     GameEvent* OnLowHealth = nullptr;
     GameEvent* OnChickCaught = nullptr;
     GameEvent* onSlime = nullptr;
-    GameEvent* OnBagFull = nullptr;
 
     bb::Ref<bb::FloatingTextDisplay> damageText;
     bool HasPower = false;
