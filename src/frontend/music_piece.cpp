@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = MusicPiece::kRate;
-constexpr int kTable = 2048;    // a power of two
+constexpr int kTable = 2048;      // a power of two
 constexpr double kBreath = 0.06;  // seconds of silence that close the piece
 
 // A voice of the band: a single-cycle wave read at the note's pitch, shaped by an envelope.
@@ -46,8 +46,8 @@ std::vector<float> Wave(std::initializer_list<double> harmonics) {
 const Instrument& Voice(const std::string& name) {
     static const Instrument mallet{Wave({1.0, 0.3, 0.08}), 0.003, 0.22, 0.0, 0.05};
     static const Instrument flute{Wave({1.0, 0.28, 0.07}), 0.03, 0.6, 0.55, 0.06, 0.004};
-    static const Instrument bell{Wave({1.0, 0.0, 0.3, 0.0, 0.1}), 0.002, 0.6, 0.0, 0.1, 0.0, 2.76,
-                                 0.3};
+    static const Instrument bell{
+        Wave({1.0, 0.0, 0.3, 0.0, 0.1}), 0.002, 0.6, 0.0, 0.1, 0.0, 2.76, 0.3};
     static const Instrument square{Wave({1.0, 0.0, 0.33, 0.0, 0.18, 0.0, 0.1}), 0.004, 0.35, 0.35,
                                    0.04};
     static const Instrument pluck{Wave({1.0, 0.55, 0.35, 0.22, 0.14, 0.08}), 0.002, 0.18, 0.0,
@@ -358,8 +358,7 @@ bb::Result<std::vector<float>> MusicPiece::Render() const {
     std::vector<Part> parts;
     for (const std::string& w : Words(form)) {
         const int s = std::toupper(static_cast<unsigned char>(w[0])) - 'A';
-        if (s < 0 || s >= static_cast<int>(sections.size()) ||
-            (w.size() > 1 && w.substr(1) != "'"))
+        if (s < 0 || s >= static_cast<int>(sections.size()) || (w.size() > 1 && w.substr(1) != "'"))
             return fail(fmt::format("form '{}': '{}' names no section", form, w));
         parts.push_back({static_cast<size_t>(s), w.size() > 1});
     }
@@ -407,8 +406,8 @@ bb::Result<std::vector<float>> MusicPiece::Render() const {
                 for (int q = 0; q < beatsPerBar; ++q) {
                     const double tb = t0 + q * beat;
                     if (q == 0 || (!waltz && q == 2))
-                        tape.Note(bassVoice, tb, beat * 0.85, low.Note(q == 0 ? degree : degree + 4),
-                                  0.32);
+                        tape.Note(bassVoice, tb, beat * 0.85,
+                                  low.Note(q == 0 ? degree : degree + 4), 0.32);
                     const double tc = waltz ? tb : tb + eighth;
                     if (!waltz || q > 0)
                         for (int i = 0; i < tones; ++i)

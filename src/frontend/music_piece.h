@@ -26,18 +26,19 @@ class TypeRegistry;
 // a high-pass at `highPassHz`, so little of it lies where a phone's speaker gives nothing.
 class MusicPiece : public bb::DataAsset {
 public:
-    float tempo = 120.f;        // beats a minute
-    int beatsPerBar = 4;        // 3 or 4
-    int root = 60;              // the key's tonic as a MIDI note (60 is middle C)
+    float tempo = 120.f;          // beats a minute
+    int beatsPerBar = 4;          // 3 or 4
+    int root = 60;                // the key's tonic as a MIDI note (60 is middle C)
     std::string scale = "major";  // major, minor, dorian or mixolydian
     std::vector<std::string> chords;
     std::vector<std::string> tunes;
     std::string form = "A";
     std::string lead = "mallet";  // mallet, flute, bell, square, pluck
-    std::string accompaniment = "bounce";  // bounce (bass and off-beat chords), arpeggio, waltz, pad
-    bool hats = true;           // soft hats on the eighths and a tick on the back beats
+    std::string accompaniment =
+        "bounce";      // bounce (bass and off-beat chords), arpeggio, waltz, pad
+    bool hats = true;  // soft hats on the eighths and a tick on the back beats
     float highPassHz = 150.f;
-    float peak = 0.6f;          // the loudest sample of the rendered piece
+    float peak = 0.6f;  // the loudest sample of the rendered piece
 
     static constexpr int kRate = 22050;
 
