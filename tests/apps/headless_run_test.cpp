@@ -9,6 +9,7 @@
 
 #include "apps/brambleby/headless_run.h"
 #include "platform/store/key_value_store.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,22 +31,14 @@ HeadlessOptions Demo(int level) {
 
 class TempDir {
 public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("bb-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
+    const fs::path& path() const { return folder_.path(); }
     fs::path Write(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ / name) << text;
-        return path_ / name;
+        std::ofstream(folder_ / name) << text;
+        return folder_ / name;
     }
 
 private:
-    fs::path path_;
+    ScratchFolder folder_{"run"};
 };
 
 TEST(HeadlessRunTest, EveryShippedLevelIsWonFromItsDemoTheSameWayTwice) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/render/bitmap.h"
+#include "support/scratch_folder.h"
 
 // Map drawings in the legend of the play scene's colour table; '?' is a colour the table lacks,
 // 'y' an egg's colour with an alpha of 254, 'k' opaque black, 'z' a reset zone.
@@ -27,14 +28,7 @@ inline const std::map<char, std::array<std::uint8_t, 4>>& Legend() {
 
 class LevelFiles {
 public:
-    LevelFiles() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("bb-level-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    ~LevelFiles() { std::filesystem::remove_all(dir_); }
+    LevelFiles() : folder_("level"), dir_(folder_.path()) {}
 
     // Writes the drawing (top line first) as a PNG and a level asset using it; returns the asset.
     std::string Write(const std::string& name, const std::vector<std::string>& rows,
@@ -52,6 +46,9 @@ public:
     }
 
 private:
+    ScratchFolder folder_;
+    std::filesystem::path dir_;
+
     std::string Png(const std::string& name, const std::vector<std::string>& rows) {
         bb::Bitmap b;
         b.height = static_cast<int>(rows.size());
@@ -65,5 +62,4 @@ private:
         EXPECT_TRUE(bb::WritePng(b, (dir_ / (name + ".png")).string(), &error, false)) << error;
         return name + ".png";
     }
-    std::filesystem::path dir_;
 };

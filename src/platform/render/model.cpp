@@ -1,6 +1,7 @@
 #include "platform/render/model.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -219,6 +220,30 @@ ModelLoad ParseModel(std::string_view text, const std::string& file, std::string
     return out;
 }
 
+namespace {
+
+// content/models in the program's folder or the nearest folder above it that has one.
+const std::string& ModelsBesideProgram() {
+    static const std::string found = [] {
+        std::error_code error;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error)
+            return std::string();
+        for (std::filesystem::path dir = self.parent_path(); !dir.empty();
+             dir = dir.parent_path()) {
+            const std::filesystem::path models = dir / "content" / "models";
+            if (std::filesystem::is_directory(models, error))
+                return models.string();
+            if (dir == dir.root_path())
+                break;
+        }
+        return std::string();
+    }();
+    return found;
+}
+
+}  // namespace
+
 ModelLoad LoadModelFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -245,7 +270,7 @@ std::string ModelLibrary::Directory() {
         return DirectoryOverride();
     if (const char* content = std::getenv("BB_CONTENT_DIR"); content && *content)
         return std::string(content) + "/models";
-    return "content/models";
+    return ModelsBesideProgram();
 }
 
 ModelLoad ModelLibrary::Get(const std::string& name) {
@@ -257,7 +282,10 @@ ModelLoad ModelLibrary::Get(const std::string& name) {
     }
     if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
         return {nullptr, "model \"" + name + "\": not a model name"};
-    ModelLoad load = LoadModelFile(Directory() + "/" + name + ".json");
+    const std::string folder = Directory();
+    if (folder.empty())
+        return {nullptr, "model \"" + name + "\": no model folder (set BB_CONTENT_DIR)"};
+    ModelLoad load = LoadModelFile(folder + "/" + name + ".json");
     if (load) {
         std::lock_guard lock(LibraryMutex());
         Cache()[name] = load.model;

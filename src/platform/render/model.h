@@ -53,8 +53,9 @@ ModelLoad LoadModelFile(const std::string& path);
 // Models by name from one folder ("hen" → <folder>/hen.json), each loaded once.
 class ModelLibrary {
 public:
-    // The folder models are read from: set here, else $BB_CONTENT_DIR/models, else
-    // content/models under the working folder.
+    // The folder models are read from: set here, else $BB_CONTENT_DIR/models, else the first
+    // content/models found from the program's own folder upwards (a build folder inside the
+    // source tree); never the working folder. Empty when there is none.
     static void SetDirectory(std::string folder);
     static std::string Directory();
     static ModelLoad Get(const std::string& name);
