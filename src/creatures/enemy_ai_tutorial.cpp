@@ -159,8 +159,14 @@ void EnemyAiTutorial::ChasePlayer() {
                 currentTransform = point;
         }
     }
-    if (!isChasing && OnNoticePlayer)
-        OnNoticePlayer->Raise();  // the hen has seen the farmer: a squawk
+    // The hen has seen the farmer: a squawk when a chase starts out of a patrol (not when it
+    // runs on after a peck), and not again within a few seconds of the last.
+    const float now = bb::Time::time();
+    if (!isChasing && !isAttacking && now - noticedAt_ >= kNoticeGap) {
+        noticedAt_ = now;
+        if (OnNoticePlayer)
+            OnNoticePlayer->Raise();
+    }
     isChasing = true;
     ShowMood(1);
     isAttacking = false;

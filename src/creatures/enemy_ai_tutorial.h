@@ -44,6 +44,7 @@ public:
 
 private:
     bool walkPointSet = false;
+    float noticedAt_ = -1e9f;  // game time of the last notice
 
 public:
     float walkPointRange = 0.f;  // kept from the level record; the search covers the whole field
@@ -69,7 +70,8 @@ public:
     bb::Ref<bb::Animator> henCharacter;  // the clip-animation component; read by nothing
     bool isPatrolling = false;
     bool isChasing = false;
-    GameEvent* OnNoticePlayer = nullptr;  // raised when a chase begins
+    GameEvent* OnNoticePlayer = nullptr;      // raised when a chase out of a patrol begins
+    static constexpr float kNoticeGap = 3.f;  // seconds between two notices at least
     bool isAttacking = false;
     bool isDisabled = false;                     // knocked out; read by the player's contact rules
     std::vector<bb::Ref<bb::Image>> colorState;  // the state lights

@@ -1,5 +1,8 @@
 #include "frontend/sound_effect_so.h"
 
+#include <chrono>
+#include <random>
+
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/random.h"
@@ -14,12 +17,19 @@ SoundEffectSO::~SoundEffectSO() {
 namespace {
 
 // Sound variety has numbers of its own, so what is heard never changes how a seeded run plays.
+// Each launch starts it from the clock and the system's entropy.
 bb::RandomStream& Variety() {
-    static bb::RandomStream stream(0x50f7);
+    static bb::RandomStream stream(
+        (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return stream;
 }
 
 }  // namespace
+
+void SoundEffectSO::SeedVariety(std::uint64_t seed) {
+    Variety() = bb::RandomStream(seed);
+}
 
 void SoundEffectSO::PlaySO() {
     Play(nullptr);

@@ -2,6 +2,7 @@
 // in which clips take turns, and its mixer group. Each play makes a short-lived "Sound" object.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/data_asset.h"
@@ -30,6 +31,11 @@ public:
     bb::TimerHandle playIndexResetTimer;        // in_order: back to clip 0 after 8 s of quiet
 
     static constexpr float kOrderResetSeconds = 8.f;  // of real time
+
+    // The random volumes, pitches and clips of every effect come from one sequence, seeded
+    // afresh at each launch (so the pops differ from one launch to the next); a test or a
+    // recording seeds it to hear the same again.
+    static void SeedVariety(std::uint64_t seed);
 
     ~SoundEffectSO() override;
 

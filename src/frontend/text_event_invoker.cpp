@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "events/game_event.h"
 #include "platform/core/number_format.h"
 #include "platform/core/time.h"
 #include "platform/reflect/type_registry.h"
@@ -90,16 +91,28 @@ bb::Routine TextEventInvoker::CountText(int target) {
     const double exact =
         static_cast<double>(target - p) / (static_cast<double>(Duration) * CountFPS);
     const int step = static_cast<int>(target - p >= 0 ? std::ceil(exact) : std::floor(exact));
+    // The ticks keep to their own pace: every step at a slow count, every few at a fast one.
+    const float tickGap = countStepEvery > 0.f ? 1.f / countStepEvery : 0.f;
+    float sinceTick = tickGap;
+    auto tick = [&] {
+        if (OnCountStep && sinceTick >= tickGap * 0.999f) {
+            OnCountStep->Raise();
+            sinceTick = 0.f;
+        }
+        sinceTick += wait;
+    };
     if (p < target) {
         do {
             p = std::min(p + step, target);
             Write(FormatNumber(NumberFormat, p));
+            tick();
             co_await bb::WaitForSeconds{wait};
         } while (p < target);
     } else if (p > target) {
         do {
             p = std::max(p + step, target);
             Write(FormatNumber(NumberFormat, p));
+            tick();
             co_await bb::WaitForSeconds{wait};
         } while (p > target);
     }
@@ -114,6 +127,8 @@ void RegisterTextEventInvoker(bb::TypeRegistry& r) {
         .Entry("None", T::StoredValueType::None);
     r.Class<T, bb::Behaviour>("TextEventInvoker")
         .Field("m_notObject", &T::m_notObject)
+        .Field("OnCountStep", &T::OnCountStep)
+        .Field("countStepEvery", &T::countStepEvery)
         .Field("m_text", &T::m_text)
         .Field("m_prefix", &T::m_prefix)
         .Field("m_suffix", &T::m_suffix)

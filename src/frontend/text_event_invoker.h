@@ -13,6 +13,8 @@ class Text;
 class TypeRegistry;
 }  // namespace bb
 
+class GameEvent;
+
 class TextEventInvoker : public bb::Behaviour {
 public:
     enum class StoredValueType { FLOAT = 0, STRING = 1, INT = 2, None = 3 };
@@ -28,6 +30,9 @@ public:
     float Duration = 1.f;
     std::string NumberFormat = "N0";
     int _previousValue = 0;
+    // Raised as a count moves on, at most `countStepEvery` times a second (its ticking sound).
+    GameEvent* OnCountStep = nullptr;
+    float countStepEvery = 15.f;
 
     void Awake() override;
     void OnEnable() override;

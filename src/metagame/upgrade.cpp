@@ -114,6 +114,8 @@ void Upgrade::Purchase(UpgradeKind kind) {
     keys::Write(k.priceKey, price);
     keys::Write(k.valueKey, value);
     ShowKind(kind);
+    if (OnPurchase)
+        OnPurchase->Raise();
 }
 
 void Upgrade::SubtractCoins(int coins) {
@@ -246,6 +248,7 @@ void RegisterUpgradeShop(bb::TypeRegistry& r) {
         .Field("currencySO", &Upgrade::currencySO)
         .Field("OnLimitReached", &Upgrade::OnLimitReached)
         .Field("NotEnoughCoins", &Upgrade::NotEnoughCoins)
+        .Field("OnPurchase", &Upgrade::OnPurchase)
         .Field("speedPriceText", &Upgrade::speedPriceText)
         .Field("shieldPriceText", &Upgrade::shieldPriceText)
         .Field("fryingPanPriceText", &Upgrade::fryingPanPriceText)

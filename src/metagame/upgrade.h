@@ -34,6 +34,7 @@ public:
     CurrencySO* currencySO = nullptr;
     GameEvent* OnLimitReached = nullptr;  // never raised: a full bar refuses silently
     GameEvent* NotEnoughCoins = nullptr;
+    GameEvent* OnPurchase = nullptr;  // a purchase went through (its till sound)
     bb::Ref<bb::Text> speedPriceText, shieldPriceText, fryingPanPriceText, healthPriceText;
     bb::Ref<bb::Text> speedPercentText, shieldPercentText, fryingPercentText, healthPercentText;
     bb::Ref<bb::GameObject> notEnoughCoins;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "events/game_event.h"
 #include "hen_fixture.h"
 
 namespace {
@@ -99,6 +100,28 @@ TEST_F(Hen, ChasesAPlayerInSightAndFollowsThemAsTheyMove) {
     Frame();
     EXPECT_TRUE(hen->isPatrolling) << "out of sight it patrols again";
     EXPECT_FALSE(anim->GetBool("chase"));
+}
+
+TEST_F(Hen, SquawksOnceWhenAChaseStartsOutOfAPatrolNotAfterEachPeck) {
+    GameEvent noticed;
+    int squawks = 0;
+    noticed.OnRaise.AddListener([&] { ++squawks; });
+    hen->OnNoticePlayer = &noticed;
+    PlayerAt(30.f);
+    StartLevel();
+    Run(1.f);
+    EXPECT_EQ(squawks, 0) << "nothing in sight";
+    PlayerAt(5.f);
+    Run(1.f, [&] { PlayerAt(5.f); });
+    EXPECT_EQ(squawks, 1) << "one squawk for the chase, however long it runs";
+    PlayerAt(1.f);
+    Run(7.f, [&] { PlayerAt(1.f); });
+    EXPECT_EQ(squawks, 1) << "pecking and chasing on after the cooldown is the same encounter";
+    PlayerAt(30.f);
+    Run(4.f);
+    PlayerAt(5.f);
+    Run(0.5f, [&] { PlayerAt(5.f); });
+    EXPECT_EQ(squawks, 2) << "seen again after a walk away";
 }
 
 TEST_F(Hen, AboutFourChasesInTenStartAtAnAttackPoint) {

@@ -63,7 +63,7 @@ TEST_F(WiringTest, EveryChannelAssetLoadsAsItsChannelClass) {
             EXPECT_NE(dynamic_cast<GameEvent*>(asset.value()), nullptr) << name;
         ++count;
     }
-    EXPECT_EQ(count, 43);
+    EXPECT_EQ(count, 54);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The level countdown, its bonus and texts, and the booster countdown.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/number_format.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -26,6 +28,28 @@ TEST(GameTimerTest, TimedLevelIsLostOnTheFirstFrameAtOrBelowZeroAndOnlyOnce) {
     // Revival gives half the level time back, whatever was left.
     s.gm().StartPlayerRevive();
     EXPECT_FLOAT_EQ(s.timer().maxTime, 20.f);
+}
+
+TEST(GameTimerTest, TheClockTicksOnEachOfATimedLevelsLastTenSeconds) {
+    PlayScene s(2);  // timed
+    ChannelCounter ticks(s.timer().OnFinalSeconds);
+    std::vector<float> at;  // the time left at each tick
+    s.timer().OnFinalSeconds->OnRaise.AddListener([&] { at.push_back(s.timer().maxTime); });
+    s.Start();
+    s.timer().maxTime = 12.5f;
+    s.Run(2.4f);
+    EXPECT_EQ(ticks.count(), 0) << "not before the last ten";
+    s.Run(11.f);
+    EXPECT_TRUE(s.gm().gameOver);
+    ASSERT_EQ(ticks.count(), 10) << "10, 9 … 1, and none for the end itself";
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(at[static_cast<size_t>(i)], 10.f - i, 0.02f);
+
+    PlayScene untimed(0);
+    ChannelCounter none(untimed.timer().OnFinalSeconds);
+    untimed.Start();
+    untimed.timer().maxTime = 5.f;
+    untimed.Run(3.f);
+    EXPECT_EQ(none.count(), 0) << "a level without a clock does not tick";
 }
 
 TEST(GameTimerTest, BonusTextsAndMinutes) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
+#include <string>
 #include <variant>
 
 #include "data/currency_so.h"
@@ -11,6 +13,8 @@
 #include "frontend/dev_mode.h"
 #include "menu_scene.h"
 #include "metagame/upgrade.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_system.h"
 #include "platform/store/key_value_store.h"
@@ -25,6 +29,15 @@ Upgrade& Shop() {
     return *MenuScene::Object("Shop").GetComponent<Upgrade>();
 }
 
+// The recipes of the effects playing now (the music aside).
+std::multiset<std::string> Heard() {
+    std::multiset<std::string> heard;
+    for (bb::AudioSource* s : bb::FindObjectsOfType<bb::AudioSource>())
+        if (s->isPlaying() && s->clip && s->gameObject()->name() == "Sound")
+            heard.insert(s->clip->synth());
+    return heard;
+}
+
 TEST(ShopTest, FreshInstallShowsTheDesignerPricesAndAnExactBalanceBuysDownToZero) {
     MenuScene s("ShopScene", [] { keys::Write(keys::currency, 100); });
     EXPECT_EQ(keys::Read(keys::FirstTime), 1);
@@ -36,6 +49,7 @@ TEST(ShopTest, FreshInstallShowsTheDesignerPricesAndAnExactBalanceBuysDownToZero
     EXPECT_EQ(MenuScene::TextOf("Canvas/CoinBadge/CoinText"), "100");
 
     ASSERT_TRUE(MenuScene::Click("Canvas/RowSpeed/BuyButton"));
+    EXPECT_EQ(Heard(), (std::multiset<std::string>{"click", "purchase"})) << "the till rings";
     EXPECT_EQ(keys::Read(keys::currency), 0);
     EXPECT_EQ(MenuScene::TextOf("Canvas/CoinBadge/CoinText"), "0");
     EXPECT_EQ(keys::Read(keys::SpeedPrice), 200);
@@ -52,6 +66,7 @@ TEST(ShopTest, ShortOfCoinsShowsTheWarningAndChangesNothing) {
     MenuScene s("ShopScene", [] { keys::Write(keys::currency, 99); });
     EXPECT_FALSE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf());
     ASSERT_TRUE(MenuScene::Click("Canvas/RowShield/BuyButton"));
+    EXPECT_EQ(Heard(), (std::multiset<std::string>{"click", "refuse"}));
     EXPECT_TRUE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf());
     EXPECT_EQ(keys::Read(keys::currency), 99);
     EXPECT_EQ(keys::Read(keys::ShieldPrice), 100);
