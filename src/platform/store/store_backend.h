@@ -47,12 +47,14 @@ enum class StoreOpenOutcome {
     Damaged,     // the file is there but is not a readable store of ours: move it aside
     Failed,      // the file cannot be used at all (no permission, locked, disk error)
     Unwritable,  // the values could be read, but the file takes no writes: carry them over
+    Salvaged,    // the file is damaged, but these values could be read: keep the file aside as it
+                 // is and carry them into a new one
 };
 
 struct StoreOpened {
     StoreOpenOutcome outcome = StoreOpenOutcome::Failed;
     std::unique_ptr<StoreBackend> backend;  // when Ok
-    StoreValues values;                     // when Ok or Unwritable
+    StoreValues values;                     // when Ok, Unwritable or Salvaged
     std::string error;                      // why, when not Ok
 };
 

@@ -1,7 +1,9 @@
 // The journal store file's own cases: damaged tails, the durable-write hook and the rewrite.
 #include "platform/store/journal/journal_store.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,6 @@ TEST_F(JournalStoreTest, ADamagedTailIsCutOffAndLaterWritesLandBehindTheGoodPart
     const std::vector<Case> cases = {
         {"the last record cut short", true,
          [](std::string& bytes) { bytes.resize(bytes.size() - 3); }},
-        {"a byte of the last record flipped", true,
-         [](std::string& bytes) { bytes.back() ^= 0x40; }},
         {"garbage after the last record", false,
          [](std::string& bytes) { bytes += "\x07garbage"; }},
         {"a length past the end", false,
@@ -69,6 +69,78 @@ TEST_F(JournalStoreTest, ADamagedTailIsCutOffAndLaterWritesLandBehindTheGoodPart
         EXPECT_EQ(reopened->GetInt("Stars 1"), 2);
         EXPECT_EQ(reopened->GetInt("currency"), 40);
         EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+// Where each record of a journal file starts.
+std::vector<std::size_t> RecordStarts(const std::string& bytes) {
+    std::vector<std::size_t> starts;
+    for (std::size_t pos = 8; pos + 8 <= bytes.size();) {
+        starts.push_back(pos);
+        std::uint32_t size = 0;
+        for (int i = 0; i < 4; ++i)
+            size |= std::uint32_t{static_cast<std::uint8_t>(bytes[pos + i])} << (8 * i);
+        pos += 8 + size;
+    }
+    return starts;
+}
+
+TEST_F(JournalStoreTest, ADamagedRecordIsKeptAsideAndTheRecordsAroundItAreRecovered) {
+    // Records: 0 currency, 1 name, 2 batch begin, 3 Stars 0, 4 Chicks 0, 5 commit, 6 level.
+    const auto write = [](KeyValueStore& store) {
+        store.SetInt("currency", 40);
+        store.SetString("name", "hen");
+        {
+            StoreBatch win(store);
+            store.SetInt("Stars 0", 3);
+            store.SetInt("Chicks 0", 2);
+        }
+        store.SetInt("CurrentLevelID", 1);
+    };
+    struct Case {
+        const char* name;
+        int record;
+        std::size_t byte;  // of the record, from its start (0-3 length, 4-7 checksum)
+        const char* lost;  // the key whose record is damaged
+    };
+    for (const Case& c : {Case{"a bit of the first record's value", 0, 20, "currency"},
+                          Case{"a bit of a length", 1, 0, "name"},
+                          Case{"a bit of a checksum inside a batch", 3, 5, "Stars 0"},
+                          Case{"a bit of the last record", 6, 9, "CurrentLevelID"}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        write(*KeyValueStore::OpenFile(path_, JournalStoreFormat()));
+        std::string bytes = ReadBytes(path_);
+        const std::vector<std::size_t> starts = RecordStarts(bytes);
+        ASSERT_EQ(starts.size(), 7u);
+        bytes[starts[static_cast<std::size_t>(c.record)] + c.byte] ^= 0x04;
+        WriteBytes(path_, bytes);
+
+        LogCapture log;
+        auto store = KeyValueStore::OpenFile(path_, JournalStoreFormat());
+        ASSERT_TRUE(store->IsPersistent());
+        const std::map<std::string, int> ints = {
+            {"currency", 40}, {"Stars 0", 3}, {"Chicks 0", 2}, {"CurrentLevelID", 1}};
+        for (const auto& [key, value] : ints)
+            EXPECT_EQ(store->GetInt(key), key == c.lost ? 0 : value) << key;
+        EXPECT_EQ(store->GetString("name"), std::string("name") == c.lost ? "" : "hen");
+        // The damaged file is kept as it was, and the player is told once.
+        const std::vector<fs::path> moved = MovedAside();
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_TRUE(ReadBytes(moved[0]) == bytes);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_NE(log.Lines()[0].text.find(moved[0].string()), std::string::npos);
+
+        store->SetInt("Stars 1", 2);
+        store.reset();
+        log.Clear();
+        auto reopened = KeyValueStore::OpenFile(path_, JournalStoreFormat());
+        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_EQ(reopened->GetInt("Stars 1"), 2);
+        EXPECT_EQ(reopened->Entries().size(), 5u);
+        EXPECT_EQ(MovedAside().size(), 1u);
     }
 }
 

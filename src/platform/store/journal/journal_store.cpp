@@ -326,41 +326,82 @@ private:
 };
 
 struct Replayed {
-    std::size_t length = 0;  // of the part that stands
-    bool damaged = false;    // a record is cut short or broken (not only a batch left open)
+    std::size_t length = 0;     // of the part that stands, when nothing is damaged
+    bool cutShort = false;      // the file ends in a record cut short (a killed write)
+    bool damaged = false;       // a record before the end fails its checksum or makes no sense
+    std::size_t lostBytes = 0;  // of the damaged parts
+    int recovered = 0;          // records read after the first damaged part
 };
 
-// Replays the records of `bytes` (after the header) into `values`.
+// The length of the whole, checksummed, well-formed record at `pos`, or 0.
+std::size_t RecordAt(const std::string& bytes, std::size_t pos) {
+    if (bytes.size() - pos < kRecordHead)
+        return 0;
+    const std::uint32_t size = GetU32(bytes.data() + pos);
+    if (size == 0 || bytes.size() - pos - kRecordHead < size)
+        return 0;
+    const std::string_view payload(bytes.data() + pos + kRecordHead, size);
+    if (Crc32(payload) != GetU32(bytes.data() + pos + 4))
+        return 0;
+    const auto op = static_cast<Op>(payload[0]);
+    if (op == Op::Begin || op == Op::Commit)
+        return size == 1 ? kRecordHead + size : 0;
+    StoreValues scratch;
+    return Apply(payload, scratch) ? kRecordHead + size : 0;
+}
+
+// Replays the records of `bytes` (after the header) into `values`. A damaged part is stepped
+// over: the replay goes on at the next whole record whose checksum holds.
 Replayed Replay(const std::string& bytes, StoreValues& values) {
-    Replayed result{kHeader.size(), false};
+    Replayed result;
+    result.length = kHeader.size();
     std::size_t pos = kHeader.size();
     std::optional<StoreValues> batch;  // the values as the open batch leaves them
     while (pos < bytes.size()) {
-        result.damaged = true;  // until the record proves whole
-        if (bytes.size() - pos < kRecordHead)
-            break;
-        const std::uint32_t size = GetU32(bytes.data() + pos);
-        const std::uint32_t crc = GetU32(bytes.data() + pos + 4);
-        if (size == 0 || bytes.size() - pos - kRecordHead < size)
-            break;
-        const std::string_view payload(bytes.data() + pos + kRecordHead, size);
-        if (Crc32(payload) != crc)
-            break;
+        const std::size_t record = RecordAt(bytes, pos);
+        if (record == 0) {
+            std::size_t next = pos + 1;
+            while (next < bytes.size() && RecordAt(bytes, next) == 0) ++next;
+            if (next == bytes.size()) {
+                // Nothing readable follows. A record too short to be whole is what a write cut
+                // off by a kill leaves; anything else is damage.
+                const bool whole = bytes.size() - pos >= kRecordHead &&
+                                   GetU32(bytes.data() + pos) <= bytes.size() - pos - kRecordHead;
+                if (whole || result.damaged) {
+                    result.damaged = true;
+                    result.lostBytes += bytes.size() - pos;
+                } else {
+                    result.cutShort = true;
+                }
+                break;
+            }
+            result.damaged = true;
+            result.lostBytes += next - pos;
+            pos = next;
+            continue;
+        }
+        const std::string_view payload(bytes.data() + pos + kRecordHead, record - kRecordHead);
         const auto op = static_cast<Op>(payload[0]);
         if (op == Op::Begin) {
-            if (size != 1 || batch)
-                break;  // batches do not nest in the file
+            // A batch that records follow was committed, even if its commit was lost.
+            if (batch) {
+                values = std::move(*batch);
+                result.damaged = true;
+            }
             batch = values;
         } else if (op == Op::Commit) {
-            if (size != 1 || !batch)
-                break;
-            values = std::move(*batch);
-            batch.reset();
-        } else if (!Apply(payload, batch ? *batch : values)) {
-            break;
+            if (batch) {
+                values = std::move(*batch);
+                batch.reset();
+            } else {
+                result.damaged = true;  // its begin was lost; its writes are already in
+            }
+        } else {
+            Apply(payload, batch ? *batch : values);
         }
-        result.damaged = false;
-        pos += kRecordHead + size;
+        if (result.damaged)
+            ++result.recovered;
+        pos += record;
         if (!batch)
             result.length = pos;
     }
@@ -401,9 +442,19 @@ StoreOpened OpenJournal(const std::string& path, const JournalStoreOptions& opti
     std::size_t end = kHeader.size();
     if (!bytes.empty()) {
         const Replayed replayed = Replay(bytes, opened.values);
+        if (replayed.damaged) {
+            // The store keeps this file aside as it is and carries what could be read.
+            opened.outcome = StoreOpenOutcome::Salvaged;
+            opened.error = fmt::format(
+                "{} damaged bytes could not be read; the writes before them and {} after them "
+                "could",
+                replayed.lostBytes, replayed.recovered);
+            ::close(fd);
+            return opened;
+        }
         end = replayed.length;
         // A batch left open is what a run killed in the middle of it leaves: no news.
-        if (replayed.damaged) {
+        if (replayed.cutShort) {
             Log::Warning(
                 fmt::format("store: {}: dropped its last {} bytes, which do not hold "
                             "whole writes",

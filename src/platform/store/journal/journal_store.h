@@ -21,10 +21,13 @@ struct JournalStoreOptions {
 // The file starts with a header of eight bytes; then come records, each a length (4 bytes,
 // little-endian), a CRC-32 of the payload (4 bytes) and the payload: a set (key, type, value), a
 // delete (key), a delete-all, a batch begin or a batch commit. Opening replays the records; a
-// batch without its commit is dropped, and a record cut short or failing its checksum ends the
-// replay: that tail is cut off the file and the values before it load. A file that does not
-// start with the header is damaged (moved aside by the store). Every record is written to the
-// file before the call returns, so a killed process keeps it; Flush syncs the file to the disk.
+// batch without its commit at the end is dropped, and a last record cut short (what a killed
+// write leaves) is cut off the file. A record that fails its checksum or makes no sense is
+// damage: the replay steps over it to the next whole record, and the file opens as Salvaged with
+// every value read before and after it (the store keeps the file aside and carries them into a
+// new one). A file that does not start with the header is damaged (moved aside by the store).
+// Every record is written to the file before the call returns, so a killed process keeps it;
+// Flush syncs the file to the disk.
 StoreFormat JournalStoreFormat(JournalStoreOptions options = {});
 
 }  // namespace bb
