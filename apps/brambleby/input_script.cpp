@@ -12,6 +12,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
+#include "platform/files/json_reader.h"
+#include "platform/files/read_file.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/reflect/type_registry.h"
@@ -23,89 +25,6 @@ namespace {
 bb::Error At(const std::string& where, const std::string& what) {
     return {where + ": " + what};
 }
-
-// Builds the document like nlohmann::json::parse, and on failure says where in the document it
-// stopped ("events[3].joystick[0]"): a number too large for a double fails inside the parser,
-// with no position of its own.
-class PathTrackingParser : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
-public:
-    using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
-    explicit PathTrackingParser(nlohmann::json& root) : Base(root, false) {}
-
-    bool null() { return Value() && Base::null(); }
-    bool boolean(bool v) { return Value() && Base::boolean(v); }
-    bool number_integer(number_integer_t v) { return Value() && Base::number_integer(v); }
-    bool number_unsigned(number_unsigned_t v) { return Value() && Base::number_unsigned(v); }
-    bool number_float(number_float_t v, const string_t& s) {
-        return Value() && Base::number_float(v, s);
-    }
-    bool string(string_t& v) { return Value() && Base::string(v); }
-    bool binary(binary_t& v) { return Value() && Base::binary(v); }
-    bool start_object(std::size_t n) {
-        Value();
-        frames_.push_back({false, 0, {}});
-        return Base::start_object(n);
-    }
-    bool key(string_t& k) {
-        frames_.back().key = k;
-        return Base::key(k);
-    }
-    bool end_object() {
-        frames_.pop_back();
-        return Base::end_object();
-    }
-    bool start_array(std::size_t n) {
-        Value();
-        frames_.push_back({true, 0, {}});
-        return Base::start_array(n);
-    }
-    bool end_array() {
-        frames_.pop_back();
-        return Base::end_array();
-    }
-    template <typename Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
-        position_ = position;
-        std::string what = ex.what();
-        if (size_t close = what.find("] "); what.front() == '[' && close != std::string::npos)
-            what = what.substr(close + 2);
-        what_ = what;
-        return Base::parse_error(position, token, ex);
-    }
-
-    // "events[3].t": the innermost value being read when the parse stopped.
-    std::string Path() const {
-        std::string path;
-        for (size_t i = 0; i < frames_.size(); ++i) {
-            const Frame& f = frames_[i];
-            if (f.array) {
-                // Inner frames are values already begun; the last one counts the next value.
-                const size_t index = i + 1 < frames_.size() ? f.count - 1 : f.count;
-                path += "[" + std::to_string(index) + "]";
-            } else if (!f.key.empty()) {
-                path += (path.empty() ? "" : ".") + f.key;
-            }
-        }
-        return path;
-    }
-    std::size_t position() const { return position_; }
-    const std::string& what() const { return what_; }
-
-private:
-    struct Frame {
-        bool array;
-        size_t count;  // arrays: values begun so far
-        std::string key;
-    };
-    bool Value() {
-        if (!frames_.empty() && frames_.back().array)
-            ++frames_.back().count;
-        return true;
-    }
-    std::vector<Frame> frames_;
-    std::size_t position_ = 0;
-    std::string what_;
-};
 
 // A JSON number as a double, when it is one that fits: nlohmann keeps numbers too large for a
 // double as infinities and integers beyond 64 bits as doubles.
@@ -126,25 +45,20 @@ bb::Result<InputScript> InputScript::Load(const std::filesystem::path& file) {
     if (!ec && size > kMaxFileBytes)
         return bb::Error{file.string() + ": " + std::to_string(size) +
                          " bytes; an input script may hold at most 8 MB"};
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return bb::Error{file.string() + ": cannot be read"};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string());
+    bb::Result<std::string> text = bb::ReadRegularFile(file.string(), kMaxFileBytes);
+    if (!text)
+        return bb::Error{text.error()};
+    return Parse(text.value(), file.string());
 }
 
 bb::Result<InputScript> InputScript::Parse(const std::string& text, const std::string& file) {
     if (text.size() > kMaxFileBytes)
         return At(file,
                   std::to_string(text.size()) + " bytes; an input script may hold at most 8 MB");
-    nlohmann::json doc;
-    PathTrackingParser parser(doc);
-    if (!nlohmann::json::sax_parse(text, &parser)) {
-        const std::string path = parser.Path();
-        return bb::Error{file + ": malformed JSON at byte " + std::to_string(parser.position()) +
-                         (path.empty() ? "" : " (" + path + ")") + ": " + parser.what()};
-    }
+    bb::Result<nlohmann::json> parsed = bb::ParseJson(text, file, {kMaxFileBytes, 64});
+    if (!parsed)
+        return bb::Error{parsed.error()};
+    const nlohmann::json& doc = parsed.value();
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
         return At(file, "expected an object with an \"events\" array");
     InputScript script;

@@ -9,6 +9,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/files/json_reader.h"
+#include "platform/files/read_file.h"
 
 namespace bb::content_detail {
 
@@ -29,32 +31,6 @@ std::string Join(const std::string& path, const std::string& key) {
 
 std::string Index(const std::string& path, size_t i) {
     return path + "[" + std::to_string(i) + "]";
-}
-
-std::string DescribeJson(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return std::string("a bool (") + (j.get<bool>() ? "true" : "false") + ")";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return "an int (" + j.dump() + ")";
-        case json::value_t::number_float:
-            return "a float (" + j.dump() + ")";
-        case json::value_t::string: {
-            std::string s = j.get<std::string>();
-            if (s.size() > 60)
-                s = s.substr(0, 57) + "...";
-            return "a string (\"" + s + "\")";
-        }
-        case json::value_t::array:
-            return "a list";
-        case json::value_t::object:
-            return "an object";
-        default:
-            return "an unreadable value";
-    }
 }
 
 [[noreturn]] void Expected(const FileContext& f, const std::string& path, const std::string& what,
@@ -91,13 +67,11 @@ std::string Display(const fs::path& p) {
 }
 
 bool ReadText(const fs::path& p, std::string& out) {
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec))
+    // Far past what a content file may hold (ParseJson says so), but not all of a huge file.
+    Result<std::string> text = ReadRegularFile(p.string(), 64u << 20);
+    if (!text)
         return false;
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out = std::move(text.value());
     return true;
 }
 
@@ -122,14 +96,10 @@ void CheckKeys(const json& j, const FileContext& f, const std::string& path,
 // ---- Reading ----------------------------------------------------------------------------------
 
 const json& ContentReader::Parse(std::string_view text, const std::string& file) {
-    try {
-        docs_.push_back(json::parse(text.begin(), text.end()));
-    } catch (const json::exception& e) {
-        std::string what = e.what();
-        if (size_t close = what.find("] "); what.front() == '[' && close != std::string::npos)
-            what = what.substr(close + 2);
-        throw LoadFailure{file + ": malformed JSON: " + what};
-    }
+    Result<json> doc = ParseOrderedJson(text, file);
+    if (!doc)
+        throw LoadFailure{doc.error()};
+    docs_.push_back(std::move(doc.value()));
     return docs_.back();
 }
 

@@ -8,9 +8,16 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/files/json_reader.h"
 #include "platform/services/main_thread.h"
 
 namespace bb {
+namespace {
+
+// A configuration file holds a few numbers: far more than that is refused with a message.
+constexpr JsonLimits kConfigLimits{1u << 20, 16};
+
+}  // namespace
 
 const char* NameOf(DependencyStatus status) {
     switch (status) {
@@ -104,7 +111,7 @@ std::map<std::string, std::int64_t> IntegerValues(const nlohmann::json& values,
             out[it.key()] = v.get<std::int64_t>();
         } else {
             Log::Error(file + ": values." + it.key() + ": expected a 64-bit integer, got " +
-                       v.dump() + "; left out");
+                       DescribeJson(v) + "; left out");
         }
     }
     return out;
@@ -132,11 +139,18 @@ Task<> LocalRemoteConfig::SetDefaultsAsync(const std::map<std::string, std::int6
 std::optional<LocalRemoteConfig::FileContents> LocalRemoteConfig::ReadFile(
     std::string& error) const {
     FileContents contents;
-    if (settings_.file.empty() || !std::filesystem::exists(settings_.file))
+    if (settings_.file.empty())
         return contents;
-    std::ifstream in(settings_.file);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    bool missing = false;
+    Result<nlohmann::json> read = ReadJsonFile(settings_.file, kConfigLimits, &missing);
+    if (missing)
+        return contents;
+    if (!read) {
+        error = read.error();
+        return std::nullopt;
+    }
+    const nlohmann::json& doc = read.value();
+    if (!doc.is_object()) {
         error = settings_.file + ": not a JSON object";
         return std::nullopt;
     }
@@ -154,7 +168,7 @@ std::optional<LocalRemoteConfig::FileContents> LocalRemoteConfig::ReadFile(
             error = settings_.file +
                     ": fetch: expected \"success\", \"cancel\", \"error\", \"throttle\" or "
                     "\"pending\", got " +
-                    f.dump();
+                    DescribeJson(f);
             return std::nullopt;
         }
         contents.outcome = *outcome;
@@ -250,12 +264,18 @@ ConfigValue LocalRemoteConfig::GetValue(std::string_view key) const {
 }
 
 void LocalRemoteConfig::LoadActive() {
-    if (settings_.activeFile.empty() || !std::filesystem::exists(settings_.activeFile))
+    if (settings_.activeFile.empty())
         return;
-    std::ifstream in(settings_.activeFile);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") ||
-        !doc["values"].is_object()) {
+    bool missing = false;
+    Result<nlohmann::json> read = ReadJsonFile(settings_.activeFile, kConfigLimits, &missing);
+    if (missing)
+        return;
+    if (!read) {
+        Log::Error("Remote configuration: " + read.error() + "; starting from the defaults");
+        return;
+    }
+    const nlohmann::json& doc = read.value();
+    if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
         Log::Error("Remote configuration: " + settings_.activeFile +
                    " is damaged; starting from the defaults");
         return;
@@ -276,10 +296,19 @@ void LocalRemoteConfig::SaveActive() const {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(settings_.activeFile).parent_path(),
                                         ec);
-    std::ofstream out(settings_.activeFile);
+    // Written beside it and moved into its place: whatever stood there (a pipe, say) is never
+    // opened, and a run killed half-way leaves the last values whole.
+    const std::string next = settings_.activeFile + ".next";
+    std::ofstream out(next, std::ios::binary | std::ios::trunc);
     out << doc.dump(2) << '\n';
-    if (!out)
-        Log::Error("Remote configuration: cannot write " + settings_.activeFile);
+    out.close();
+    if (out)
+        std::filesystem::rename(next, settings_.activeFile, ec);
+    if (!out || ec) {
+        Log::Error("Remote configuration: cannot write " + settings_.activeFile +
+                   (ec ? " (" + ec.message() + ")" : ""));
+        std::filesystem::remove(next, ec);
+    }
 }
 
 }  // namespace bb

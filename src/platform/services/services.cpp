@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/time.h"
+#include "platform/files/json_reader.h"
 #include "platform/services/analytics.h"
 #include "platform/services/local_notifications.h"
 #include "platform/services/main_thread.h"
@@ -38,13 +39,13 @@ Result<> Read(const nlohmann::json& doc, const std::string& file, const char* ke
     const nlohmann::json& v = doc[key];
     if constexpr (std::is_same_v<T, std::string>) {
         if (!v.is_string())
-            return Fail(file + ": " + key + ": expected a string, got " + v.dump());
+            return Fail(file + ": " + key + ": expected a string, got " + DescribeJson(v));
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!v.is_boolean())
-            return Fail(file + ": " + key + ": expected true or false, got " + v.dump());
+            return Fail(file + ": " + key + ": expected true or false, got " + DescribeJson(v));
     } else {
         if (!v.is_number())
-            return Fail(file + ": " + key + ": expected a number, got " + v.dump());
+            return Fail(file + ": " + key + ": expected a number, got " + DescribeJson(v));
     }
     out = v.get<T>();
     return {};
@@ -53,11 +54,11 @@ Result<> Read(const nlohmann::json& doc, const std::string& file, const char* ke
 }  // namespace
 
 Result<ServiceSettings> LoadServiceSettings(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        return Fail(path + ": cannot be read");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
+    Result<nlohmann::json> read = ReadJsonFile(path, JsonLimits{1u << 20, 16});
+    if (!read)
+        return Fail(read.error());
+    const nlohmann::json& doc = read.value();
+    if (!doc.is_object())
         return Fail(path + ": expected a JSON object");
     ServiceSettings s;
     std::string remoteFile, answer, dependencies;

@@ -105,7 +105,8 @@ TEST(LocalRemoteConfigTest, BrokenFilesAreNamedAndFetchesFault) {
         const char* error;
     };
     const Case cases[] = {
-        {"{not json", "not a JSON object"},
+        {"{not json", "malformed JSON at byte 3"},
+        {"[1, 2]", "not a JSON object"},
         {R"({"values": [1, 2]})", "values: expected an object of integers"},
         {R"({"fetch": "sometimes"})", "fetch: expected \"success\""},
     };
@@ -149,7 +150,7 @@ TEST(ServiceSettingsTest, ShippedSettingsLoadAndBrokenOnesAreNamed) {
     std::ofstream(file) << R"({"adGameId": 4827316})";
     bb::Result<bb::ServiceSettings> bad = bb::LoadServiceSettings(file.string());
     ASSERT_FALSE(bad.ok());
-    EXPECT_EQ(bad.error(), file.string() + ": adGameId: expected a string, got 4827316");
+    EXPECT_EQ(bad.error(), file.string() + ": adGameId: expected a string, got an int (4827316)");
     std::filesystem::remove(file);
 }
 
