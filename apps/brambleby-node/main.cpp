@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     CLI::App app{"Brambleby headless, in the browser build's engine (run with node)"};
+    app.footer(kExitCodesHelp);
     HeadlessOptions o;
     int level = 0;
     std::string content = "content", inputFile, report;

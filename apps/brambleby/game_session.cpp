@@ -11,6 +11,7 @@
 #include "platform/content/asset_database.h"
 #include "platform/content/content_preloader.h"
 #include "platform/content/template.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_system.h"
@@ -50,6 +51,8 @@ GameSession::~GameSession() {
     assets_.reset();
     if (store_)
         bb::Store::Use(nullptr);
+    store_.reset();
+    folderLock_.reset();
 }
 
 std::filesystem::path GameSession::DefaultContentDir() {
@@ -73,8 +76,40 @@ bb::InputFeed& GameSession::input() {
     return inputSystem_->feed();
 }
 
+bb::Result<> GameSession::LockDataFolder() {
+    if (options_.inMemoryStore || !backends_.lockDataFolder)
+        return {};
+    const std::string store =
+        options_.dataDir.empty() ? bb::DefaultStorePath() : bb::StorePathIn(options_.dataDir);
+    const std::string folder = std::filesystem::path(store).parent_path().string();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);  // the store says what is wrong with it
+    bb::FolderLockResult lock = backends_.lockDataFolder(folder);
+    switch (lock.outcome) {
+        case bb::FolderLockOutcome::Taken:
+            folderLock_ = std::move(lock.lock);
+            return {};
+        case bb::FolderLockOutcome::Held:
+            folderHeld_ = true;
+            return bb::Error{"the game is already running on the data folder " + folder + " (" +
+                             lock.message +
+                             "); close that copy first, or give this one another --data-dir"};
+        case bb::FolderLockOutcome::Failed:
+            break;
+    }
+    // A folder that takes no lock most likely takes no store either: the store says so and
+    // keeps this run's values in memory.
+    bb::Log::Error("could not lock the data folder " + folder + " (" + lock.message +
+                   "); another copy of the game could play on it at the same time");
+    return {};
+}
+
 bb::Result<> GameSession::Open() {
     RegisterAllTypes(bb::TypeRegistry::Global());
+    // No file of the folder is opened before the folder is ours: a second copy reads nothing and
+    // writes nothing.
+    if (bb::Result<> r = LockDataFolder(); !r)
+        return r;
     if (options_.inMemoryStore)
         store_ = bb::KeyValueStore::OpenInMemory();
     else

@@ -41,8 +41,11 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Opens the store, the content and the scene list. Errors name what failed.
+    // Takes the data folder, then opens the store, the content and the scene list. Errors name
+    // what failed. When another running game holds the data folder, nothing is opened or written
+    // and FolderHeld() says so.
     bb::Result<> Open();
+    bool FolderHeld() const { return folderHeld_; }
 
     // Loads the play scene on `level` (as the level cards do: the level goes into the store's
     // "CurrentLevelID") and runs its first frame, so the level is laid out.
@@ -64,8 +67,13 @@ public:
     static std::filesystem::path DefaultContentDir();
 
 private:
+    // Takes the data folder for this session (see PlatformBackends::lockDataFolder).
+    bb::Result<> LockDataFolder();
+
     SessionOptions options_;
     bb::PlatformBackends backends_;
+    bool folderHeld_ = false;
+    std::unique_ptr<bb::FolderLock> folderLock_;  // released last, after the store has closed
     std::unique_ptr<bb::KeyValueStore> store_;
     std::unique_ptr<bb::AssetDatabase> assets_;
     std::unique_ptr<bb::Runtime> runtime_;

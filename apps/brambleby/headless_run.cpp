@@ -1,7 +1,9 @@
 #include "apps/brambleby/headless_run.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -71,7 +73,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     // The level file is content too: load it before opening the store.
     LevelSO* replacement = nullptr;
     if (bb::Result<> r = session.Open(); !r)
-        return {1, r.error(), {}};
+        return {session.FolderHeld() ? kExitFolderHeld : kExitFailed, r.error(), {}};
     if (o.levelFile) {
         bb::Result<bb::DataAsset*> asset = session.assets().LoadAssetFile(*o.levelFile);
         if (!asset)
@@ -232,28 +234,45 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     report["timeUsed"] = attempt.value("timeUsed", 0.0);
     report["frames"] = frames;
     report["scene"] = rt.scenes().activeScene().name();
+    // Whether the run's progress is in the store's file (a store in memory by request saves none).
+    const bool lost = session.store().LostWrites();
+    report["saved"] = session.store().IsPersistent() && !lost;
     report["store"] = StoreAsJson(session.store());
     result.report = std::move(report);
+    if (lost) {
+        result.exitCode = kExitNotSaved;
+        result.error =
+            "the run's progress could not be saved in the data folder (the store said why above)";
+    }
     return result;
 }
 
 int PrintHeadlessResult(const HeadlessResult& r, const std::string& reportPath,
                         const char* program) {
-    if (r.exitCode != 0) {
+    if (r.exitCode != 0)
         std::fprintf(stderr, "%s: %s\n", program, r.error.c_str());
-        return r.exitCode;
-    }
+    // A run that played (saved or not) has a report; the others only their error.
+    if (r.report.is_null())
+        return r.exitCode != 0 ? r.exitCode : kExitFailed;
     const std::string text = r.report.dump(2) + "\n";
     if (reportPath == "-") {
-        std::cout << text;
-    } else if (!reportPath.empty()) {
-        std::ofstream out(reportPath);
-        if (!out) {
-            std::fprintf(stderr, "%s: cannot write the report to %s\n", program,
-                         reportPath.c_str());
-            return 1;
+        std::cout << text << std::flush;
+        if (!std::cout) {
+            std::fprintf(stderr, "%s: cannot write the report to standard output\n", program);
+            return kExitFailed;
         }
-        out << text;
+    } else if (!reportPath.empty()) {
+        // Written, flushed and closed before it counts: a full disk fails at one of these steps.
+        std::ofstream out(reportPath, std::ios::binary | std::ios::trunc);
+        if (out)
+            out << text;
+        if (out)
+            out.close();
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot write the report to %s: %s\n", program,
+                         reportPath.c_str(), std::strerror(errno));
+            return kExitFailed;
+        }
     } else {
         std::printf("level %d: %s, %d stars, score %d, %d coins gained, %lld frames, ended in %s\n",
                     r.report["level"].get<int>(), r.report["outcome"].get<std::string>().c_str(),
@@ -262,5 +281,5 @@ int PrintHeadlessResult(const HeadlessResult& r, const std::string& reportPath,
                     static_cast<long long>(r.report["frames"].get<std::int64_t>()),
                     r.report["scene"].get<std::string>().c_str());
     }
-    return 0;
+    return r.exitCode;
 }

@@ -35,16 +35,32 @@ struct HeadlessOptions {
 // The longest run the runner plays (a day); longer or non-finite times are refused.
 inline constexpr double kMaxRunSeconds = 86400.0;
 
+// The exit codes of the game's runs (desktop, headless and node).
+enum ExitCode : int {
+    kExitPlayed = 0,
+    kExitFailed = 1,      // the game could not start, or its report could not be written
+    kExitBadInput = 2,    // a command-line option or an input file is wrong
+    kExitFolderHeld = 3,  // another copy of the game is running on the data folder
+    kExitNotSaved = 4,    // played, but the progress could not be saved (the report says so)
+};
+
+// The exit codes as --help lists them.
+inline constexpr const char* kExitCodesHelp =
+    "Exit codes: 0 played; 1 could not start, or the report could not be written; 2 bad input; "
+    "3 another copy of the game is running on the data folder; 4 played, but the progress could "
+    "not be saved.";
+
 struct HeadlessResult {
-    int exitCode = 0;       // 0 played; 2 bad input; 1 the game could not start
+    int exitCode = 0;       // an ExitCode
     std::string error;      // why, when exitCode is not 0
-    nlohmann::json report;  // level, outcome, stars, score, coins ..., scene, store
+    nlohmann::json report;  // level, outcome, stars, score, coins ..., scene, saved, store
 };
 
 // Validates every input file before the store is touched, then plays.
 HeadlessResult RunHeadless(const HeadlessOptions& options);
 
 // Hands a run's result to its caller: the error on standard error (prefixed with `program`), the
-// JSON report to `reportPath` ("-": standard output), or else a one-line summary. The exit code.
+// JSON report to `reportPath` ("-": standard output), or else a one-line summary. The exit code:
+// the run's, or kExitFailed when the report could not be written whole.
 int PrintHeadlessResult(const HeadlessResult& result, const std::string& reportPath,
                         const char* program);

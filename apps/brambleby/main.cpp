@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv) {
     CLI::App app{"Brambleby: suck up the eggs, catch the chicks, mind the hen"};
+    app.footer(kExitCodesHelp);
     bool headless = false, dev = false;
     HeadlessOptions o;
     int level = -1;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "apps/brambleby/game_session.h"
+#include "apps/brambleby/headless_run.h"
 #include "apps/brambleby/play_scene_checks.h"
 #include "autoplay/autoplay_bot.h"
 #include "data/level_so.h"
@@ -28,7 +29,7 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
     GameSession session(so);
     if (bb::Result<> r = session.Open(); !r) {
         error = r.error();
-        return 1;
+        return session.FolderHeld() ? kExitFolderHeld : kExitFailed;
     }
     DevMode::enabled = o.dev;
     if (!session.backends().openWindow) {
@@ -90,5 +91,9 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
     });
     rt.ApplicationQuit();
     rt.RemoveSystem(&render);
-    return 0;
+    if (session.store().LostWrites()) {
+        error = "the game's progress could not be saved in the data folder (the store said why)";
+        return kExitNotSaved;
+    }
+    return kExitPlayed;
 }

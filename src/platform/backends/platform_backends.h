@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/render/graphics_context.h"
+#include "platform/store/folder_lock.h"
 #include "platform/window/window.h"
 
 namespace bb {
@@ -16,6 +17,10 @@ class NavigationBackend;
 class PhysicsBackend;
 
 struct PlatformBackends {
+    // Takes the data folder for this game, so that no second copy plays on it at once. Held: the
+    // session refuses to start (GameSession::FolderHeld); a page may set its own (a tab lock)
+    // and offer to take the folder over. Empty: no lock (tests that bring their own bundle).
+    std::function<FolderLockResult(const std::string& folder)> lockDataFolder;
     // The store kept in the file at a path (always a usable store, as KeyValueStore promises).
     std::function<std::unique_ptr<KeyValueStore>(const std::string& path)> openStore;
     // The SQLite file the local services keep their tables in (the notification schedule), given

@@ -110,7 +110,9 @@ void KeyValueStore::OpenAt(const std::string& path, const StoreFormat& format) {
     }
 
     StoreOpened opened = format.open(path);
-    if (opened.outcome == StoreOpenOutcome::Unwritable) {
+    if (opened.outcome == StoreOpenOutcome::Unwritable ||
+        opened.outcome == StoreOpenOutcome::Salvaged) {
+        const bool damaged = opened.outcome == StoreOpenOutcome::Salvaged;
         // Keep what could be read: move the file aside and write the values into a new one.
         StoreValues salvaged = std::move(opened.values);
         const std::string why = opened.error;
@@ -137,10 +139,13 @@ void KeyValueStore::OpenAt(const std::string& path, const StoreFormat& format) {
         saved = saved && backend_->CommitBatch();
         if (!saved)
             backend_->RollbackBatch();
-        Log::Error(
-            fmt::format("store: {} could not be written; moved it to {} and {} its {} "
-                        "values into a new store",
-                        path, moved, saved ? "carried" : "could not carry", values_.size()));
+        if (!saved)
+            lost_ = true;
+        Log::Error(fmt::format(
+            "store: {} {}; kept it as it was in {} and {} its {} {}values "
+            "into a new store",
+            path, damaged ? "is damaged (" + why + ")" : "could not be written", moved,
+            saved ? "carried" : "could not carry", values_.size(), damaged ? "readable " : ""));
         return;
     }
     if (opened.outcome == StoreOpenOutcome::Damaged) {
@@ -173,6 +178,12 @@ void KeyValueStore::KeepInMemory(std::string_view reason) {
                     reason));
     backend_.reset();
     path_.clear();
+    lost_ = true;
+}
+
+bool KeyValueStore::LostWrites() const {
+    std::lock_guard lock(mutex_);
+    return lost_;
 }
 
 int KeyValueStore::GetInt(std::string_view key, int def) const {
@@ -269,6 +280,7 @@ void KeyValueStore::Persist(std::string_view action, std::string_view key,
         Log::Error(fmt::format("store: could not {}{}{}{} in {}: {}", action,
                                key.empty() ? "" : " key \"", key, key.empty() ? "" : "\"", path_,
                                backend_->Error()));
+        lost_ = true;
         if (batchOpen_)
             batchFailed_ = true;
     } else if (!batchOpen_) {
@@ -307,6 +319,7 @@ void KeyValueStore::EndBatch() {
         Log::Error(fmt::format("store: could not save a group of writes in {}: {}", path_,
                                backend_->Error()));
     backend_->RollbackBatch();
+    lost_ = true;
     Log::Error(
         fmt::format("store: none of the group's writes were saved in {}; this run "
                     "keeps them in memory",

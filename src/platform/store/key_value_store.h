@@ -79,6 +79,9 @@ public:
     // The store file, or empty when the values are kept in memory only.
     const std::string& Path() const { return path_; }
     bool IsPersistent() const { return backend_ != nullptr; }
+    // True once something this run wrote may be missing from the file: a write or a batch that
+    // failed, or a file that could not be used at all (the store went on in memory).
+    bool LostWrites() const;
 
 private:
     KeyValueStore();
@@ -93,6 +96,7 @@ private:
     int batchDepth_ = 0;
     bool batchOpen_ = false;    // the backend holds the current batch open
     bool batchFailed_ = false;  // a write of the current batch did not reach the file
+    bool lost_ = false;         // see LostWrites
     std::function<void(std::string_view)> writeHook_;
     StoreValues values_;
     std::unique_ptr<StoreBackend> backend_;

@@ -12,6 +12,7 @@ namespace bb {
 
 PlatformBackends BuildBackends() {
     PlatformBackends b;
+    b.lockDataFolder = [](const std::string& folder) { return LockFolderWithFile(folder); };
     b.openStore = [](const std::string& path) {
         return KeyValueStore::OpenFile(path, SqliteStoreFormat());
     };
