@@ -20,3 +20,12 @@ endforeach()
 add_test(NAME brambleby_node_plays
          COMMAND brambleby-node --level 0 --autoplay --seed 1 --content ${PROJECT_SOURCE_DIR}/content)
 set_tests_properties(brambleby_node_plays PROPERTIES PASS_REGULAR_EXPRESSION "level 0: won")
+# Two copies on one data folder (the journal store on the machine's files): the second refused,
+# the first killed mid-write and losing nothing.
+add_executable(folder_lock_writer ${CMAKE_CURRENT_SOURCE_DIR}/web-node/lock/folder_lock_writer.cpp)
+target_link_libraries(folder_lock_writer PRIVATE brambleby_app)
+target_link_options(folder_lock_writer PRIVATE ${bb_node_link_options})
+add_test(NAME node_two_copies_on_one_folder
+         COMMAND node ${CMAKE_CURRENT_SOURCE_DIR}/web-node/lock/two_copies_test.js
+                 $<TARGET_FILE:folder_lock_writer> $<TARGET_FILE:brambleby-node>
+                 ${PROJECT_SOURCE_DIR}/content)

@@ -9,8 +9,7 @@
 
 namespace bb {
 
-Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes,
-                                    bool* missing) {
+Result<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes, bool* missing) {
     if (missing)
         *missing = false;
     // Non-blocking, so that a pipe in the file's place is refused rather than waited on.

@@ -40,8 +40,8 @@ std::string HolderOf(int fd) {
 FolderLockResult LockFolderWithFile(const std::string& folder) {
     FolderLockResult result;
     const std::string path = (std::filesystem::path(folder) / kFolderLockFile).string();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                          0644);
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
         result.message = fmt::format("cannot open {}: {}", path, std::strerror(errno));
         return result;

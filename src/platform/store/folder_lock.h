@@ -25,7 +25,7 @@ enum class FolderLockOutcome {
 struct FolderLockResult {
     FolderLockOutcome outcome = FolderLockOutcome::Failed;
     std::unique_ptr<FolderLock> lock;  // when Taken
-    std::string message;  // when Held: who holds it ("process 1234"); when Failed: why
+    std::string message;               // when Held: who holds it ("process 1234"); when Failed: why
 };
 
 // Takes the folder with an advisory lock (flock) on "<folder>/brambleby.lock", which is created
