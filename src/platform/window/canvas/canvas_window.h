@@ -46,7 +46,7 @@ public:
     bool isGles() const override { return true; }
 
     double pixelRatio() const { return pixelRatio_; }
-    bool hidden() const { return hidden_; }
+    bool hidden() const override { return hidden_; }
 
     // The event callbacks' way in.
     struct Events;
