@@ -178,6 +178,12 @@ bb::Result<> ScreenWalker::Prepare(const ScreenWay& way) {
         GameManager::instance->PlayerWin();
     else if (way.setup == ScreenWay::Setup::Lost)
         GameManager::instance->PlayerLose();
+    else if (way.setup == ScreenWay::Setup::Paused) {
+        if (bb::Result<> r = WaitForButton("Canvas/PauseButton", 2.0); !r)
+            return r;
+        if (bb::Result<> r = Tap("Canvas/PauseButton"); !r)
+            return r;
+    }
     return WaitForButton(way.button, 12.0);  // a forced ad may come first
 }
 
@@ -189,15 +195,14 @@ bb::Result<WayResult> ScreenWalker::Take(const ScreenWay& way, double limit) {
         return bb::Fail(tapped.error());
     double t = kFrame;
     result.frames = 1;
-    // The play scene reloading itself: the new one has a level controller that has neither won
-    // nor lost yet.
+    // The play scene reloading itself: the new one has a level controller whose level has not
+    // started yet (its start panel is up).
     auto arrivedIn = [&](const std::string& name) {
         if (scenes.hasPendingLoad() || scenes.activeScene().name() != name)
             return false;
         if (way.from != way.to)
             return true;
-        return GameManager::instance && !GameManager::instance->gameWon &&
-               !GameManager::instance->gameOver;
+        return GameManager::instance && !GameManager::instance->hasGamestarted;
     };
     bool arrived = false;
     while (t <= limit) {

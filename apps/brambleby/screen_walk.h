@@ -61,10 +61,13 @@ public:
     // Whether the active scene is up with every fader of it clear and idle.
     bool SceneClear() const;
 
-private:
+    // Runs frames until the button at `path` is shown, can be pressed and a tap on its middle
+    // reaches it (a full-screen ad that comes first is closed), at most `limit` seconds.
     bb::Result<> WaitForButton(const std::string& path, double limit);
+    // A finger down on the middle of the object at `path`, one frame, and up again.
     bb::Result<> Tap(const std::string& path);
 
+private:
     GameSession* session_;
     bool wallClock_;
     double worst_ = 0.0;

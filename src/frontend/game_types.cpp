@@ -26,6 +26,7 @@
 #include "frontend/game_icons.h"
 #include "frontend/match_width.h"
 #include "frontend/model_poser.h"
+#include "frontend/pause_menu.h"
 #include "frontend/play_hud.h"
 #include "frontend/season_look.h"
 #include "frontend/tutorial_controller.h"
@@ -85,6 +86,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterSpawnObjects(r);
     RegisterFollowPlayer(r);
     RegisterPlayHud(r);
+    RegisterPauseMenu(r);
     RegisterGameIcons();
     RegisterCameraFraming(r);
     RegisterCamPosChange(r);

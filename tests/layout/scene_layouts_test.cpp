@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/brambleby/game_session.h"
+#include "frontend/pause_menu.h"
 #include "layout/layout_check.h"
 #include "layout/screen_shapes.h"
 #include "level/game_manager.h"
@@ -107,6 +108,10 @@ TEST_F(SceneLayouts, PlayScreenWithItsPanelsAndAds) {
         ->onClick.Invoke();
     Run(0.5f);
     CheckEveryShape("the HUD");
+    bb::FindObjectOfType<PauseMenu>()->Open();
+    rt().Tick(kFrame);
+    CheckEveryShape("the pause panel");
+    bb::FindObjectOfType<PauseMenu>()->Resume();
     GameManager::instance->PlayerLose();
     Run(1.f);
     CheckEveryShape("the lose panel");
