@@ -2,11 +2,13 @@
 // headless (from the start scene, a chosen scene or straight into a level) and reports the result;
 // --screenshot renders a moment of a run offscreen.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "apps/brambleby/headless_run.h"
+#include "apps/brambleby/window_settings.h"
 #include "apps/brambleby/windowed_run.h"
 #include "platform/backends/platform_backends.h"
 #include "platform/core/log.h"
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
     std::string size;
     app.add_option("--size", size,
                    "Size of the --screenshot, WIDTHxHEIGHT pixels (default 540x960)");
+    std::string window;
+    app.add_option("--window", window,
+                   "Open the window at WIDTHxHEIGHT screen points (default: the size it had when "
+                   "last closed, else a portrait size that fits the screen)");
     app.add_option("--data-dir", o.dataDir, "Folder for the store and other data");
     app.add_flag("--dev", dev, "Keep the development keyboard shortcuts");
     try {
@@ -56,17 +62,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!size.empty()) {
-        int w = 0, h = 0;
-        char x = 0, rest = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 16 ||
-            h < 16 || w > 4096 || h > 4096) {
+        const std::optional<SizeText> s = ParseSize(size, 16);
+        if (!s) {
             std::fprintf(stderr,
                          "brambleby: --size must be WIDTHxHEIGHT, 16 to 4096 each (was %s)\n",
                          size.c_str());
             return 2;
         }
-        o.width = w;
-        o.height = h;
+        o.width = s->width;
+        o.height = s->height;
+    }
+    std::optional<SizeText> windowSize;
+    if (!window.empty()) {
+        windowSize = ParseSize(window, 160);
+        if (!windowSize) {
+            std::fprintf(stderr,
+                         "brambleby: --window must be WIDTHxHEIGHT, 160 to 4096 each (was %s)\n",
+                         window.c_str());
+            return 2;
+        }
     }
     if (!levelFile.empty())
         o.levelFile = levelFile;
@@ -94,6 +108,8 @@ int main(int argc, char** argv) {
         w.dataDir = o.dataDir;
         w.dev = dev;
         w.seed = o.seed;
+        if (windowSize)
+            w.size = std::pair{windowSize->width, windowSize->height};
         std::string error;
         int code = RunWindowed(w, error);
         if (code != 0)

@@ -6,6 +6,7 @@
 #include "apps/brambleby/game_session.h"
 #include "apps/brambleby/headless_run.h"
 #include "apps/brambleby/play_scene_checks.h"
+#include "apps/brambleby/window_settings.h"
 #include "autoplay/autoplay_bot.h"
 #include "data/level_so.h"
 #include "data/persistent_keys.h"
@@ -36,7 +37,17 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
         error = "this build shows no window";
         return 1;
     }
-    std::unique_ptr<bb::Window> window = session.backends().openWindow(bb::WindowOptions{}, &error);
+    bb::WindowOptions wo;
+    const std::filesystem::path placementFile = WindowPlacementFile(o.dataDir);
+    if (o.size) {
+        wo.width = o.size->first;
+        wo.height = o.size->second;
+    } else if (const std::optional<WindowPlacement> saved = ReadWindowPlacement(placementFile)) {
+        wo.width = saved->width;
+        wo.height = saved->height;
+        wo.maximized = saved->maximized;
+    }
+    std::unique_ptr<bb::Window> window = session.backends().openWindow(wo, &error);
     if (!window)
         return 1;
     window->SetInputFeed(&session.input());
@@ -84,12 +95,21 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
     std::optional<AutoplayBot> bot;
     if (o.autoplay)
         bot.emplace(o.seed);
+    // The size the window had when last not maximised: a maximised window is kept as maximised
+    // over that size, so that it comes back to it when the player restores it next time.
+    WindowPlacement kept{wo.maximized ? wo.width : window->windowWidth(),
+                         wo.maximized ? wo.height : window->windowHeight(), false};
     bb::RunWindowLoop(rt, *window, [&] {
         if (bot)
             bot->Act(rt, bb::Time::unscaledDeltaTime());
+        if (!window->maximized() && window->windowWidth() > 0 && window->windowHeight() > 0)
+            kept = {window->windowWidth(), window->windowHeight(), false};
         return true;
     });
     rt.ApplicationQuit();
+    kept.maximized = window->maximized();
+    if (kept.width > 0 && kept.height > 0 && !WriteWindowPlacement(placementFile, kept))
+        bb::Log::Warning("the window's size cannot be kept in " + placementFile.string());
     rt.RemoveSystem(&render);
     if (session.store().LostWrites()) {
         error = "the game's progress could not be saved in the data folder (the store said why)";

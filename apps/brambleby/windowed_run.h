@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 struct WindowedOptions {
     std::optional<int> level;              // straight to play on this level
@@ -14,6 +15,9 @@ struct WindowedOptions {
     std::string dataDir;
     bool dev = false;  // development keyboard shortcuts
     std::uint64_t seed = 1;
+    // Window size in screen points; none: as last closed (window.json in the data folder), else
+    // a portrait size that fits the screen. The size the window has when closed is kept.
+    std::optional<std::pair<int, int>> size;
 };
 
 // Returns the exit code; `error` says why when the window could not be opened.

@@ -1,11 +1,39 @@
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "platform/core/runtime.h"
 
 namespace bb {
+
+WindowSize FitPortraitWindow(WindowSize area, WindowSize requested) {
+    if (area.width <= 0 || area.height <= 0)
+        return requested.width > 0 && requested.height > 0 ? requested : WindowSize{540, 960};
+    const int marginY = std::max(24, area.height / 20);
+    const int marginX = std::max(24, area.width / 20);
+    const double roomW = std::max(1, area.width - 2 * marginX);
+    const double roomH = std::max(1, area.height - 2 * marginY);
+    double w = requested.width, h = requested.height;
+    if (w <= 0 || h <= 0) {
+        h = roomH;
+        w = h * 9.0 / 16.0;
+    }
+    // Bring it inside the room the work area leaves, keeping its shape.
+    const double fit = std::min({1.0, roomW / w, roomH / h});
+    w *= fit;
+    h *= fit;
+    // Not smaller than a small phone unless the screen itself is.
+    const double grow =
+        std::min({std::max({1.0, 180.0 / w, 320.0 / h}), area.width / w, area.height / h});
+    if (grow > 1.0) {
+        w *= grow;
+        h *= grow;
+    }
+    return {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+}
 
 FramePacer::FramePacer(double refreshRate)
     : interval_(1.0 / (refreshRate >= 24.0 && refreshRate <= 480.0 ? refreshRate : 60.0)) {}

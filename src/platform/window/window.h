@@ -15,8 +15,11 @@ class InputFeed;
 class Runtime;
 
 struct WindowOptions {
-    int width = 540;  // portrait, half a 1080 × 1920 phone
-    int height = 960;
+    // Size in screen coordinates; 0 × 0: a portrait size that fits the monitor's work area with
+    // margins (FitPortraitWindow). A size larger than the work area is brought inside it.
+    int width = 0;
+    int height = 0;
+    bool maximized = false;  // opens maximised (the size is then the one to restore to)
     std::string title = "Brambleby";
     bool resizable = true;
     bool vsync = true;
@@ -24,6 +27,18 @@ struct WindowOptions {
     bool mouseAsTouch = true;
     bool visible = true;
 };
+
+struct WindowSize {
+    int width = 0, height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The window size for a work area (the monitor less its panels and docks) of `area`: the
+// requested size when it fits, else scaled down to fit keeping its shape; with no request a
+// 9:16 portrait window as tall as the work area less a margin above and below (a twentieth of
+// its height, at least 24), never wider than the work area less its margins. Never below
+// 180 × 320 unless the work area is smaller.
+WindowSize FitPortraitWindow(WindowSize area, WindowSize requested = {});
 
 // A window (or a page's canvas) the game is shown in: a graphics context with the player's input
 // and the signal to pause. Each windowing library's backend implements it.
@@ -43,6 +58,8 @@ public:
     // Window size in screen coordinates (the drawable size may be larger on dense screens).
     virtual int windowWidth() const = 0;
     virtual int windowHeight() const = 0;
+    // Whether the window fills the screen's work area by the player's choice (maximised).
+    virtual bool maximized() const { return false; }
     virtual void SetTitle(const std::string& title) = 0;
     // The display's refresh rate in frames a second; 0 when it cannot be read.
     virtual double refreshRate() const { return 0.0; }

@@ -261,6 +261,8 @@ void CanvasWindow::PollEvents() {
         height_ = h;
     }
     Screen::SetSize(width_, height_);
+    // The page keeps the canvas inside the phone's safe areas; here a CSS pixel is a point.
+    Screen::SetDensity(static_cast<float>(pixelRatio_));
 }
 
 void CanvasWindow::WaitEvents(double /*seconds*/) {

@@ -1,5 +1,6 @@
 #include "platform/window/glfw/glfw_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <GLFW/glfw3.h>
@@ -200,8 +201,21 @@ struct GlfwWindow::Impl {
         self.feed->ReleaseAll();
     }
 
-    static void OnFramebufferSize(GLFWwindow* /*w*/, int width, int height) {
+    static void OnFramebufferSize(GLFWwindow* w, int width, int height) {
         Screen::SetSize(width, height);
+        UpdateDensity(w);
+    }
+
+    // Pixels per point: the drawable's pixels per screen coordinate where the system scales
+    // windows (a dense laptop screen), or the monitor's content scale where it does not.
+    static void UpdateDensity(GLFWwindow* w) {
+        int ww = 0, wh = 0, fw = 0, fh = 0;
+        glfwGetWindowSize(w, &ww, &wh);
+        glfwGetFramebufferSize(w, &fw, &fh);
+        float sx = 1.f, sy = 1.f;
+        glfwGetWindowContentScale(w, &sx, &sy);
+        const float pixels = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1.f;
+        Screen::SetDensity(std::max({pixels, sx, 1.f}));
     }
 };
 
@@ -236,6 +250,16 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Create(const WindowOptions& options, std
     }
     auto impl = std::make_unique<Impl>();
     impl->mouseAsTouch = options.mouseAsTouch;
+    // The primary monitor's work area (less panels and docks), to fit the window inside.
+    WindowSize area;
+    int areaX = 0, areaY = 0;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+        glfwGetMonitorWorkarea(monitor, &areaX, &areaY, &area.width, &area.height);
+        if (area.width <= 0 || area.height <= 0)
+            if (const GLFWvidmode* mode = glfwGetVideoMode(monitor))
+                area = {mode->width, mode->height};
+    }
+    const WindowSize size = FitPortraitWindow(area, {options.width, options.height});
     auto open = [&](bool gles) {
         glfwDefaultWindowHints();
         glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
@@ -252,9 +276,10 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Create(const WindowOptions& options, std
         }
         // The renderer multisamples into a buffer of its own; the window needs no samples.
         glfwWindowHint(GLFW_DEPTH_BITS, 24);
+        glfwWindowHint(GLFW_MAXIMIZED, options.maximized ? GLFW_TRUE : GLFW_FALSE);
         LastGlfwError().clear();
-        impl->window = glfwCreateWindow(options.width, options.height, options.title.c_str(),
-                                        nullptr, nullptr);
+        impl->window =
+            glfwCreateWindow(size.width, size.height, options.title.c_str(), nullptr, nullptr);
         impl->gles = gles;
         return impl->window != nullptr;
     };
@@ -278,9 +303,14 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Create(const WindowOptions& options, std
     glfwSetWindowFocusCallback(w, Impl::OnFocus);
     glfwSetWindowIconifyCallback(w, Impl::OnIconify);
     glfwSetFramebufferSizeCallback(w, Impl::OnFramebufferSize);
+    // Centred in the work area (a window manager may place it otherwise).
+    if (area.width > 0 && !options.maximized)
+        glfwSetWindowPos(w, areaX + (area.width - size.width) / 2,
+                         areaY + (area.height - size.height) / 2);
     int fw = 0, fh = 0;
     glfwGetFramebufferSize(w, &fw, &fh);
     Screen::SetSize(fw, fh);
+    Impl::UpdateDensity(w);
     return std::unique_ptr<GlfwWindow>(new GlfwWindow(std::move(impl)));
 }
 
@@ -315,6 +345,9 @@ int GlfwWindow::windowHeight() const {
     int w = 0, h = 0;
     glfwGetWindowSize(impl_->window, &w, &h);
     return h;
+}
+bool GlfwWindow::maximized() const {
+    return glfwGetWindowAttrib(impl_->window, GLFW_MAXIMIZED) != 0;
 }
 void GlfwWindow::SetTitle(const std::string& title) {
     glfwSetWindowTitle(impl_->window, title.c_str());

@@ -36,6 +36,7 @@ public:
     // Window size in screen coordinates (the drawable size may be larger on dense screens).
     int windowWidth() const override;
     int windowHeight() const override;
+    bool maximized() const override;
     void SetTitle(const std::string& title) override;
     // The refresh rate of the monitor the window is on (the primary one when it cannot tell).
     double refreshRate() const override;

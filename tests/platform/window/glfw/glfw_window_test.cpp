@@ -45,6 +45,7 @@ TEST(WindowTest, DrawsTheSceneIntoThePortraitWindow) {
     ASSERT_NE(window, nullptr) << error;
     EXPECT_GT(window->height(), window->width()) << "portrait by default";
     EXPECT_EQ(Screen::width(), window->width());
+    EXPECT_GE(Screen::density(), 1.f);
 
     Runtime rt;
     RenderSystem render;
@@ -69,6 +70,25 @@ TEST(WindowTest, DrawsTheSceneIntoThePortraitWindow) {
     EXPECT_GT(corner.b, 0.95f);
     rt.RemoveSystem(&render);
     render.Attach(nullptr);
+}
+
+TEST(WindowTest, ARequestLargerThanTheScreenOpensInsideItAndTheWindowResizes) {
+    std::string why;
+    if (!GlfwWindow::DisplayAvailable(&why))
+        GTEST_SKIP() << why;
+    WindowOptions options;
+    options.visible = false;
+    options.vsync = false;
+    options.width = 4000;  // larger than any virtual screen of the suite
+    options.height = 3000;
+    std::string error;
+    std::unique_ptr<Window> window = GlfwWindow::Create(options, &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_LT(window->windowWidth(), 4000);
+    EXPECT_NEAR(static_cast<double>(window->windowWidth()) / window->windowHeight(), 4.0 / 3.0,
+                0.01)
+        << "the same shape";
+    EXPECT_FALSE(window->maximized());
 }
 
 }  // namespace
