@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/brambleby/game_session.h"
+#include "data/persistent_keys.h"
 #include "frontend/pause_menu.h"
 #include "layout/layout_check.h"
 #include "layout/screen_shapes.h"
@@ -96,6 +97,25 @@ TEST_F(SceneLayouts, FarmLevelCardsAndShopWithTheirPopUps) {
     Show("Info", false);
     Show("NotEnoughCoins", true);
     CheckEveryShape("the shop's not-enough-coins note");
+}
+
+TEST_F(SceneLayouts, MenusOfAPlayerWellOnTheWay) {
+    // Stars and chicks show on the cards only once earned, and a big purse widens the badge.
+    keys::Write(keys::HighestLevelID, 9);
+    for (int level = 0; level < 9; ++level) {
+        keys::Write(keys::Stars, level, 1 + level % 3);
+        keys::Write(keys::Chicks, level, level % 4);
+    }
+    keys::Write(keys::currency, 123456);
+    Load("LevelSelect");
+    CheckEveryShape("the level cards with stars");
+    Load("FarmScene");
+    CheckEveryShape("the farm with progress");
+    Load("ShopScene");
+    CheckEveryShape("the shop with a big purse");
+    Load("MainLevel");
+    Run(1.f);
+    CheckEveryShape("the main menu with a big purse");
 }
 
 TEST_F(SceneLayouts, PlayScreenWithItsPanelsAndAds) {
