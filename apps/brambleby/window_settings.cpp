@@ -25,9 +25,9 @@ std::optional<SizeText> ParseSize(const std::string& text, int least) {
 }
 
 std::filesystem::path WindowPlacementFile(const std::string& dataDir) {
-    const std::filesystem::path folder = dataDir.empty()
-                                             ? std::filesystem::path(bb::DefaultStorePath()).parent_path()
-                                             : std::filesystem::path(dataDir);
+    const std::filesystem::path folder =
+        dataDir.empty() ? std::filesystem::path(bb::DefaultStorePath()).parent_path()
+                        : std::filesystem::path(dataDir);
     return folder / "window.json";
 }
 
