@@ -2,17 +2,17 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/files/json_reader.h"
 #include "platform/store/store.h"
 
 namespace {
 constexpr int kLargest = 4096;
-constexpr std::uintmax_t kMaxFileBytes = 4096;  // a placement is a few dozen bytes
+constexpr std::size_t kMaxFileBytes = 4096;  // a placement is a few dozen bytes
 }  // namespace
 
 std::optional<SizeText> ParseSize(const std::string& text, int least) {
@@ -32,21 +32,20 @@ std::filesystem::path WindowPlacementFile(const std::string& dataDir) {
 }
 
 std::optional<WindowPlacement> ReadWindowPlacement(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
+    bool missing = false;
+    const bb::Result<nlohmann::json> read =
+        bb::ReadJsonFile(file.string(), bb::JsonLimits{kMaxFileBytes, 4}, &missing);
+    if (missing)
         return std::nullopt;
     auto broken = [&](const std::string& why) -> std::optional<WindowPlacement> {
-        bb::Log::Warning(file.string() + ": " + why + "; the window opens at its usual size");
+        bb::Log::Warning(why + "; the window opens at its usual size");
         return std::nullopt;
     };
-    if (std::filesystem::file_size(file, ec) > kMaxFileBytes || ec)
-        return broken("too large to be a window placement");
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (!read)
+        return broken(read.error());
+    const nlohmann::json& j = read.value();
     if (!j.is_object())
-        return broken("not a JSON object");
+        return broken(file.string() + ": expected an object, found " + bb::DescribeJson(j));
     WindowPlacement p;
     const auto side = [&](const char* key, int& out) {
         const auto it = j.find(key);
@@ -59,10 +58,11 @@ std::optional<WindowPlacement> ReadWindowPlacement(const std::filesystem::path& 
         return true;
     };
     if (!side("width", p.width) || !side("height", p.height))
-        return broken("width and height must be whole numbers from 16 to 4096");
+        return broken(file.string() + ": width and height must be whole numbers from 16 to 4096");
     if (const auto it = j.find("maximized"); it != j.end()) {
         if (!it->is_boolean())
-            return broken("maximized must be true or false");
+            return broken(file.string() + ": maximized must be true or false, found " +
+                          bb::DescribeJson(*it));
         p.maximized = it->get<bool>();
     }
     return p;

@@ -5,17 +5,16 @@
 #include <fstream>
 
 #include "apps/brambleby/window_settings.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 TEST(WindowSettingsTest, ThePlacementComesBackAndABrokenFileIsIgnored) {
-    const std::filesystem::path folder =
-        std::filesystem::path(BB_TEST_BINARY_DIR) / "window_settings_test";
-    std::filesystem::remove_all(folder);
-    const std::filesystem::path file = WindowPlacementFile(folder.string());
+    const ScratchFolder folder("window");
+    const std::filesystem::path file = WindowPlacementFile((folder / "data").string());
     EXPECT_EQ(file.filename(), "window.json");
     EXPECT_EQ(ReadWindowPlacement(file), std::nullopt) << "none saved yet";
-    ASSERT_TRUE(WriteWindowPlacement(file, {700, 1000, true}));
+    ASSERT_TRUE(WriteWindowPlacement(file, {700, 1000, true})) << "the data folder is made";
     EXPECT_EQ(ReadWindowPlacement(file), (WindowPlacement{700, 1000, true}));
 
     for (const char* broken : {"", "[1, 2]", "{\"width\": 700}", "{\"width\": 700, \"height\": 9}",
@@ -27,7 +26,6 @@ TEST(WindowSettingsTest, ThePlacementComesBackAndABrokenFileIsIgnored) {
     }
     ASSERT_TRUE(WriteWindowPlacement(file, {360, 640, false})) << "a broken file is replaced";
     EXPECT_EQ(ReadWindowPlacement(file), (WindowPlacement{360, 640, false}));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(WindowSettingsTest, SizesAreWidthByHeightInRange) {

@@ -63,13 +63,13 @@ TEST(SoundWiring, EachEventOfPlayHasItsOwnSound) {
         const char* sound;
     };
     const Case cases[] = {
-        {"OnExtractedCoin", "pop"},    {"OnChickCaught", "chirp"},  {"OnPeck", "peck"},
-        {"OnSpikeHit", "spike"},       {"OnObstacleHit", "bump"},   {"OnSlime", "slime"},
-        {"OnItemProcess", "unload"},   {"OnVacuumFull", "bagfull"}, {"OnHenNotice", "squawk"},
-        {"EnableShield", "shield"},    {"OnPowerDown", "powerdown"}, {"OnFinalSeconds", "tick"},
-        {"OnLowHealth", "lowhealth"},  {"OnStarLit", "star"},       {"OnCountStep", "count"},
-        {"OnExtractedMoney", "coin"},  {"onWater", "splash"},       {"OpenPortal", "whoosh"},
-        {"OnPowerUp", "powerup"},      {"OnPlayerRevive", "revive"},
+        {"OnExtractedCoin", "pop"},   {"OnChickCaught", "chirp"},   {"OnPeck", "peck"},
+        {"OnSpikeHit", "spike"},      {"OnObstacleHit", "bump"},    {"OnSlime", "slime"},
+        {"OnItemProcess", "unload"},  {"OnVacuumFull", "bagfull"},  {"OnHenNotice", "squawk"},
+        {"EnableShield", "shield"},   {"OnPowerDown", "powerdown"}, {"OnFinalSeconds", "tick"},
+        {"OnLowHealth", "lowhealth"}, {"OnStarLit", "star"},        {"OnCountStep", "count"},
+        {"OnExtractedMoney", "coin"}, {"onWater", "splash"},        {"OpenPortal", "whoosh"},
+        {"OnPowerUp", "powerup"},     {"OnPlayerRevive", "revive"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
