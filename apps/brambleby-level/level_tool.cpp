@@ -38,9 +38,11 @@ std::optional<LevelSource> Locate(const std::string& level, const fs::path& cont
     std::error_code ec;
     if (fs::is_regular_file(level, ec))
         return LevelSource{level, ""};
-    const fs::path inContent = contentDir / "assets" / (level + ".json");
-    if (level.find("..") == std::string::npos && fs::is_regular_file(inContent, ec))
-        return LevelSource{inContent, level};
+    // assets/<path>.json, or the level's own folder, <path>/asset.json.
+    for (const fs::path& inContent :
+         {contentDir / "assets" / (level + ".json"), contentDir / level / "asset.json"})
+        if (level.find("..") == std::string::npos && fs::is_regular_file(inContent, ec))
+            return LevelSource{inContent, level};
     error = "'" + level + "' is neither a file nor a level asset of " + contentDir.string();
     return std::nullopt;
 }

@@ -37,6 +37,7 @@ void RegisterLevelSO(bb::TypeRegistry& registry) {
         .Field("levelInstructions", &LevelSO::levelInstructions)
         .Field("totalStars", &LevelSO::totalStars)
         .Field("isUnlocked", &LevelSO::isUnlocked)
+        .Field("tutorial", &LevelSO::tutorial)
         .Operation("SendInstructions", &LevelSO::SendInstructions)
         .Operation("UnlockLevel", &LevelSO::UnlockLevel);
 }

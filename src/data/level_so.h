@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "data/tutorial_so.h"
 #include "platform/core/data_asset.h"
 #include "platform/core/math.h"
 
@@ -39,6 +40,7 @@ public:
     std::string levelInstructions;
     int totalStars = 0;  // best stars, 0-3
     bool isUnlocked = false;
+    ConversationBlock tutorial;  // the level's tutorial lines (gathered into TutorialSO)
 
     // levelInstructions = "Place all  " + chickCount + " chicks into the coop".
     void SendInstructions();

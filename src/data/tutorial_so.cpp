@@ -1,5 +1,7 @@
 #include "data/tutorial_so.h"
 
+#include "data/level_so.h"
+#include "data/seasons_so.h"
 #include "events/game_event.h"
 #include "platform/reflect/type_registry.h"
 
@@ -12,6 +14,14 @@ bool ConversationBlock::TrackIndex() {
     return true;
 }
 
+void TutorialSO::OnLoaded() {
+    if (!seasons)
+        return;
+    conversations.clear();
+    for (LevelSO* level : seasons->Levels())
+        conversations.push_back(level ? level->tutorial : ConversationBlock{});
+}
+
 void RegisterTutorialSO(bb::TypeRegistry& registry) {
     registry.Record<ConversationBlock>("ConversationBlock")
         .Field("eventToBeTriggered", &ConversationBlock::eventToBeTriggered)
@@ -22,5 +32,6 @@ void RegisterTutorialSO(bb::TypeRegistry& registry) {
         .Operation("TrackIndex", &ConversationBlock::TrackIndex);
     registry.Class<TutorialSO, bb::DataAsset>("TutorialSO")
         .Field("conversations", &TutorialSO::conversations)
-        .Field("isTutorialFinshed", &TutorialSO::isTutorialFinshed);
+        .Field("isTutorialFinshed", &TutorialSO::isTutorialFinshed)
+        .Field("seasons", &TutorialSO::seasons);
 }

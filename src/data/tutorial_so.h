@@ -11,6 +11,7 @@ class TypeRegistry;
 }
 
 class GameEvent;
+class SeasonsSO;
 
 // One conversation: its lines in order and the line shown now. A plain record inside TutorialSO.
 struct ConversationBlock {
@@ -29,6 +30,11 @@ class TutorialSO : public bb::DataAsset {
 public:
     std::vector<ConversationBlock> conversations;  // one per level, indexed by the level id
     bool isTutorialFinshed = false;
+    // Where the conversations come from: each level of the list keeps its own block.
+    SeasonsSO* seasons = nullptr;
+
+    // With `seasons` set, `conversations` become the levels' blocks in level order.
+    void OnLoaded() override;
 };
 
 // Registers ConversationBlock and TutorialSO.

@@ -29,6 +29,7 @@
 #include "frontend/pause_menu.h"
 #include "frontend/play_hud.h"
 #include "frontend/season_look.h"
+#include "frontend/season_panels.h"
 #include "frontend/tutorial_controller.h"
 #include "frontend/view_helpers.h"
 #include "level/coop_marker.h"
@@ -95,6 +96,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterTriggerEvent(r);
     RegisterSceneFlow(r);
     RegisterMainMenu(r);
+    RegisterSeasonPanels(r);
     RegisterTextEventInvoker(r);
     RegisterEventHelpers(r);
     RegisterTransformAnimations(r);

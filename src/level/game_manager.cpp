@@ -7,6 +7,7 @@
 #include "data/currency_so.h"
 #include "data/level_so.h"
 #include "data/persistent_keys.h"
+#include "data/seasons_so.h"
 #include "events/game_event.h"
 #include "frontend/dev_mode.h"
 #include "level/game_timer.h"
@@ -46,6 +47,8 @@ LevelSO* GameManager::CurrentLevel() const {
 }
 
 void GameManager::Awake() {
+    if (seasons && gameLevel.empty())
+        gameLevel = seasons->Levels();
     bb::Time::SetTimeScale(1.f);
     currentLevelId = keys::Read(keys::CurrentLevelID);
     // A store from another build (or a damaged one) may name a level this list does not have.
@@ -271,6 +274,7 @@ void RegisterGameManager(bb::TypeRegistry& r) {
         .Field("totalChicksLeft", &GameManager::totalChicksLeft)
         .Field("chickCounter", &GameManager::chickCounter)
         .Field("gameLevel", &GameManager::gameLevel)
+        .Field("seasons", &GameManager::seasons)
         .Field("Waypoints", &GameManager::Waypoints)
         .Field("hasGamestarted", &GameManager::hasGamestarted)
         .Field("gameWon", &GameManager::gameWon)

@@ -10,6 +10,7 @@
 class GameEvent;
 class LevelSO;
 class CurrencySO;
+class SeasonsSO;
 namespace bb {
 class Text;
 class AudioSource;
@@ -46,6 +47,7 @@ public:
     int totalChicksLeft = 0;
     bb::Ref<bb::Text> chickCounter;  // shows totalEggsLeft
     std::vector<LevelSO*> gameLevel;
+    SeasonsSO* seasons = nullptr;  // the level list, when gameLevel is not given itself
     std::vector<bb::Ref<bb::Transform>> Waypoints;
     bool hasGamestarted = false;
     bool gameWon = false;

@@ -5,6 +5,7 @@
 #include "data/currency_so.h"
 #include "data/level_so.h"
 #include "data/persistent_keys.h"
+#include "data/seasons_so.h"
 #include "level/game_manager.h"
 #include "platform/content/template.h"
 #include "platform/content/texture.h"
@@ -150,6 +151,8 @@ void LevelGenerator::GenerateObject(int x, int z, bb::Texture* texture) {
 // ---- UIManager ------------------------------------------------------------------------------
 
 void UIManager::Awake() {
+    if (seasons && Levels.empty())
+        Levels = seasons->Levels();
     instance = this;
 }
 
@@ -204,6 +207,7 @@ void RegisterLevelGenerator(bb::TypeRegistry& r) {
         .Operation("GenerateLevel", &LevelGenerator::GenerateLevel);
     r.Class<UIManager, bb::Behaviour>("UIManager")
         .Field("Levels", &UIManager::Levels)
+        .Field("seasons", &UIManager::seasons)
         .Field("yellowStar", &UIManager::yellowStar)
         .Field("chick", &UIManager::chick)
         .Field("currency", &UIManager::currency)

@@ -9,6 +9,7 @@
 
 class LevelSO;
 class CurrencySO;
+class SeasonsSO;
 namespace bb {
 class Texture;
 class Template;
@@ -56,6 +57,7 @@ class UIManager : public bb::Behaviour {
 public:
     static bb::Ref<UIManager> instance;
     std::vector<LevelSO*> Levels;
+    SeasonsSO* seasons = nullptr;  // the level list, when Levels is not given itself
     bb::Sprite* yellowStar = nullptr;
     bb::Template* chick = nullptr;
     CurrencySO* currency = nullptr;

@@ -34,7 +34,7 @@ TEST(AutoplayTest, WinsTheFirstLevelsWithEverySeedAndPlaysTheSameForTheSameSeed)
     EXPECT_EQ(a.report.dump(), b.report.dump());
 
     HeadlessOptions both = Bot(0, 1);
-    both.inputFile = std::string(BB_SOURCE_DIR) + "/content/demo/level0.json";
+    both.inputFile = std::string(BB_SOURCE_DIR) + "/content/levels/level0/demo.json";
     HeadlessResult refused = RunHeadless(both);
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.error.find("--autoplay and --input"), std::string::npos) << refused.error;

@@ -22,7 +22,7 @@ fs::path Content() {
 HeadlessOptions Demo(int level) {
     HeadlessOptions o;
     o.level = level;
-    o.inputFile = Content() / "demo" / ("level" + std::to_string(level) + ".json");
+    o.inputFile = Content() / "levels" / ("level" + std::to_string(level)) / "demo.json";
     o.inMemoryStore = true;
     o.contentDir = Content();
     o.maxSeconds = 120;
@@ -201,7 +201,7 @@ TEST(HeadlessRunTest, WithoutALevelTheStoredCurrentLevelIsPlayed) {
 
 TEST(HeadlessRunTest, LevelFileWithItsMapBesideIt) {
     TempDir dir;
-    fs::copy_file(Content() / "levels" / "level0.png", dir.path() / "my map.png");
+    fs::copy_file(Content() / "levels" / "level0" / "map.png", dir.path() / "my map.png");
     fs::path level =
         dir.Write("custom.json",
                   "{\"type\": \"LevelSO\", \"fields\": {\"map\": \"@file:my map.png\", "

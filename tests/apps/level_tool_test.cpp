@@ -154,10 +154,10 @@ TEST(LevelCheckTest, TheShippedLevelsPass) {
     LevelChecker checker(Content());
     std::string error;
     ASSERT_TRUE(checker.Open(error)) << error;
-    for (const auto& entry : fs::directory_iterator(Content() / "assets" / "levels")) {
-        if (entry.path().extension() != ".json")
+    for (const auto& entry : fs::directory_iterator(Content() / "levels")) {
+        if (!fs::exists(entry.path() / "asset.json"))
             continue;
-        const std::string level = "levels/" + entry.path().stem().string();
+        const std::string level = "levels/" + entry.path().filename().string();
         LevelCheckResult r = checker.Check(level);
         EXPECT_EQ(r.exitCode, 0) << level << ": " << r.error;
         EXPECT_TRUE(r.problems.empty())

@@ -63,7 +63,7 @@ TEST(SceneFlowRunTest, FromTheStartSceneThroughTheMenuIntoALevelAndBack) {
     // Level 0's demo, played once the level cards have opened the level; the times follow the
     // shipped loading screen at launch (half a second of gauge, 1.5 s full, a quarter-second fade)
     // and the short fades between the screens after it.
-    std::ifstream demoFile(Content() / "demo" / "level0.json");
+    std::ifstream demoFile(Content() / "levels" / "level0" / "demo.json");
     nlohmann::json demo = nlohmann::json::parse(demoFile);
     nlohmann::json events = nlohmann::json::array();
     events.push_back({{"t", 3.2}, {"click", "Canvas/Seasons/Spring/PlayButton"}});

@@ -6,9 +6,12 @@
 #include "data/currency_so.h"
 #include "data/data_types.h"
 #include "data/egg_basket_so.h"
+#include "data/level_so.h"
 #include "data/player_so.h"
+#include "data/seasons_so.h"
 #include "data/suction_device_so.h"
 #include "data/tutorial_so.h"
+#include "frontend/game_types.h"
 #include "platform/content/asset_database.h"
 #include "platform/reflect/type_registry.h"
 
@@ -17,9 +20,7 @@ namespace {
 class ShippedAssets : public ::testing::Test {
 protected:
     ShippedAssets() : db(std::filesystem::path(BB_SOURCE_DIR) / "content", registry) {
-        bb::RegisterCoreTypes(registry);
-        bb::RegisterContentTypes(registry);
-        RegisterDataTypes(registry);
+        RegisterAllTypes(registry);  // the tutorial reaches the seasons' scenery templates
     }
 
     template <typename T>
@@ -58,7 +59,14 @@ TEST_F(ShippedAssets, PlayerAssetsLoad) {
 TEST_F(ShippedAssets, TutorialHasALineAtEveryBlocksCurrentIndex) {
     TutorialSO* tutorial = Load<TutorialSO>("tutorial/TutorialSO");
     ASSERT_TRUE(tutorial);
-    ASSERT_FALSE(tutorial->conversations.empty());
+    // One block for every level of the seasons list, gathered from the levels' own folders.
+    SeasonsSO* seasons = Load<SeasonsSO>("seasons");
+    ASSERT_TRUE(seasons);
+    const std::vector<LevelSO*> levels = seasons->Levels();
+    ASSERT_EQ(tutorial->conversations.size(), levels.size());
+    ASSERT_GE(levels.size(), 16u);
+    EXPECT_EQ(tutorial->conversations[3].tutorialInstructions,
+              levels[3]->tutorial.tutorialInstructions);
     for (const ConversationBlock& block : tutorial->conversations) {
         ASSERT_GE(block.currentIndex, 0);
         ASSERT_LT(block.currentIndex, static_cast<int>(block.tutorialInstructions.size()));

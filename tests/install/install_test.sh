@@ -16,7 +16,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
 for f in bin/brambleby bin/brambleby-level share/applications/brambleby.desktop \
          share/icons/hicolor/scalable/apps/brambleby.svg share/man/man6/brambleby.6.gz \
          share/man/man6/brambleby-level.6.gz share/doc/brambleby/copyright share/brambleby/content/scenes/build.json \
-         share/brambleby/content/demo/level0.json; do
+         share/brambleby/content/levels/level0/demo.json; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/brambleby" ] || fail "bin/brambleby is not executable"
@@ -30,7 +30,7 @@ mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 unset BB_CONTENT_DIR
 content=$prefix/share/brambleby/content
-"$prefix/bin/brambleby" --headless --level 0 --input "$content/demo/level0.json" \
+"$prefix/bin/brambleby" --headless --level 0 --input "$content/levels/level0/demo.json" \
   --data-dir "$work/data" --report "$work/report.json" >"$work/run.log" 2>&1 || {
   tail -20 "$work/run.log" >&2; fail "the installed game did not play level 0"; }
 grep -q '"outcome": "won"' "$work/report.json" || { cat "$work/report.json" >&2; fail "level 0 not won"; }

@@ -37,13 +37,21 @@ DataAsset* ContentBuilder::Asset(const std::string& path, const FileContext& fro
         return a;
     if (!IsContentPath(path))
         Throw(from, at, "'" + path + "' is not a content path");
-    const fs::path file = db_.root_ / "assets" / (path + ".json");
+    // An asset is assets/<path>.json, or a folder of its own, <path>/asset.json, that keeps the
+    // asset beside its pictures ("@file:map.png" inside it names <path>/map.png).
+    fs::path file = db_.root_ / "assets" / (path + ".json");
+    fs::path baseDir;
+    std::error_code ec;
+    if (!fs::exists(file, ec) && fs::is_directory(db_.root_ / path, ec)) {
+        baseDir = db_.root_ / path;
+        file = baseDir / "asset.json";
+    }
     std::string text;
     if (!ReadText(file, text))
         Throw(from, at, "no asset '" + path + "' (" + Display(file) + " does not exist)");
     Nested guard(*this, from, at);
     try {
-        return AssetFromText(text, FileContext{Display(file), false, {}, {}}, key, path);
+        return AssetFromText(text, FileContext{Display(file), false, {}, baseDir}, key, path);
     } catch (const LoadFailure& e) {
         throw LoadFailure{e.message + guard.Trail()};
     }
@@ -270,10 +278,15 @@ Texture* ContentBuilder::TextureFile(const std::string& relative, const FileCont
     if (from.baseDir.empty())
         Throw(from, at, "\"@file:\" references work only in files loaded from outside the content");
     const fs::path file = (from.baseDir / relative).lexically_normal();
+    // A picture inside the content is the same texture as its "@texture:" path.
+    std::error_code ec;
+    const fs::path inside = fs::absolute(file, ec).lexically_normal().lexically_relative(
+        fs::absolute(db_.root_, ec).lexically_normal());
+    if (!inside.empty() && *inside.begin() != ".." && inside.extension() == ".png")
+        return TextureAsset((inside.parent_path() / inside.stem()).generic_string(), from, at);
     const std::string key = "texfile:" + file.string();
     if (DataAsset* a = Lookup(key))
         return static_cast<Texture*>(a);
-    std::error_code ec;
     if (!fs::is_regular_file(file, ec))
         Throw(from, at, "no picture '" + relative + "' (" + file.string() + " does not exist)");
     Result<std::unique_ptr<Texture>> tex = Texture::LoadPng(file.string());
