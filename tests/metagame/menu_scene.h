@@ -20,7 +20,12 @@ class MenuScene {
 public:
     // Loads `scene` and runs it until its fade-in is over; `prepare` may seed the store first.
     template <typename Prepare>
-    MenuScene(const std::string& scene, Prepare prepare) : session_(TestSessionOptions()) {
+    MenuScene(const std::string& scene, Prepare prepare)
+        : MenuScene(TestSessionOptions(), scene, prepare) {}
+    // The same on other content (a copy of the shipped one, say).
+    template <typename Prepare>
+    MenuScene(const SessionOptions& options, const std::string& scene, Prepare prepare)
+        : session_(options) {
         bb::Result<> opened = session_.Open();
         EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
         prepare();
