@@ -58,8 +58,8 @@ struct Command {
 
 // Runs one of the tree's scripts with python, from `root`.
 Command RunScript(const fs::path& root, const std::string& script, const std::string& args = "") {
-    const std::string line = "cd '" + root.string() + "' && python3 scripts/" + script + " " +
-                             args + " 2>&1";
+    const std::string line =
+        "cd '" + root.string() + "' && python3 scripts/" + script + " " + args + " 2>&1";
     Command c;
     FILE* pipe = popen(line.c_str(), "r");
     if (!pipe)

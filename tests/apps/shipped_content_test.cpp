@@ -90,17 +90,16 @@ TEST(ShippedContentTest, EverySceneTemplateAndAssetLoads) {
 }
 
 TEST(ShippedContentTest, EveryNameGivenAsPlainTextResolves) {
-    // The names the loader takes as plain strings: scene names of the loading screen, model names,
-    // tags, and the loading screen's places that buttons ask for.
+    // The names the loader takes as plain strings: scene names (the loading screen's and the
+    // buttons'), model names, tags, and the loading screen's places that buttons ask for.
     std::set<std::string> scenes;
     const nlohmann::json build = ReadJson(kContent / "scenes/build.json");
-    for (const std::string name : build["scenes"])
-        scenes.insert(name);
-    const std::set<std::string> tags = {
-        "Player",   "HenCoop",  "coin",      "money",     "chick",           "Enemy",
-        "SpeedPowerUp", "shield", "FryingPan", "MysteryBox", "slime",        "bush",
-        "water",    "MovableObstacle", "Obstacles", "Portal", "spikes",       "pickup",
-        "MainCamera", "Untagged"};
+    for (const std::string name : build["scenes"]) scenes.insert(name);
+    const std::set<std::string> tags = {"Player",    "HenCoop",         "coin",         "money",
+                                        "chick",     "Enemy",           "SpeedPowerUp", "shield",
+                                        "FryingPan", "MysteryBox",      "slime",        "bush",
+                                        "water",     "MovableObstacle", "Obstacles",    "Portal",
+                                        "spikes",    "pickup",          "MainCamera",   "Untagged"};
     // The loading screen's places: the scenes of its list, by number.
     size_t places = 0;
     ForEachString(ReadJson(kContent / "scenes/LoadingScene.json"), "",
@@ -117,32 +116,38 @@ TEST(ShippedContentTest, EveryNameGivenAsPlainTextResolves) {
             continue;
         const nlohmann::json doc = ReadJson(file);
         const std::string name = Relative(file);
-        ForEachString(doc, "", [&](const std::string& key, const std::string& value,
-                                   const std::string& at) {
-            const std::string where = name + ": " + at + ": ";
-            if (key == "nextSceneName") {
-                EXPECT_TRUE(scenes.count(value)) << where << "no scene '" << value << "'";
-                ++checked;
-            } else if ((key == "model" || key == "fenceModel") && !value.empty() &&
-                       value[0] != '@') {
-                const bb::ModelLoad model =
-                    bb::LoadModelFile((kContent / "models" / (value + ".json")).string());
-                EXPECT_TRUE(model) << where << "model '" << value << "': " << model.error;
-                ++checked;
-            } else if (key == "tag") {
-                EXPECT_TRUE(tags.count(value)) << where << "'" << value << "' is not a tag";
-                ++checked;
-            }
-        });
-        // A button that opens the loading screen names one of its places by number.
+        ForEachString(
+            doc, "", [&](const std::string& key, const std::string& value, const std::string& at) {
+                const std::string where = name + ": " + at + ": ";
+                if (key == "nextSceneName") {
+                    EXPECT_TRUE(scenes.count(value)) << where << "no scene '" << value << "'";
+                    ++checked;
+                } else if ((key == "model" || key == "fenceModel") && !value.empty() &&
+                           value[0] != '@') {
+                    const bb::ModelLoad model =
+                        bb::LoadModelFile((kContent / "models" / (value + ".json")).string());
+                    EXPECT_TRUE(model) << where << "model '" << value << "': " << model.error;
+                    ++checked;
+                } else if (key == "tag") {
+                    EXPECT_TRUE(tags.count(value)) << where << "'" << value << "' is not a tag";
+                    ++checked;
+                }
+            });
+        // A button names the scene it opens, or one of the loading screen's places by number.
         std::function<void(const nlohmann::json&, const std::string&)> calls =
             [&](const nlohmann::json& j, const std::string& at) {
                 if (j.is_object()) {
+                    if (j.value("call", "") == "Load" && j.contains("arg") &&
+                        j["arg"].is_string()) {
+                        const std::string scene = j["arg"].get<std::string>();
+                        EXPECT_TRUE(scenes.count(scene))
+                            << name << ": " << at << ": no scene '" << scene << "' to load";
+                        ++checked;
+                    }
                     if (j.value("call", "") == "MoveToLoading" && j.contains("arg")) {
                         const int place = j["arg"].get<int>();
                         EXPECT_TRUE(place >= 0 && static_cast<size_t>(place) < places)
-                            << name << ": " << at << ": the loading screen has no place "
-                            << place;
+                            << name << ": " << at << ": the loading screen has no place " << place;
                         ++checked;
                     }
                     for (const auto& [k, v] : j.items()) calls(v, at + "." + k);
