@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <tuple>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "apps/brambleby/game_session.h"
 #include "apps/brambleby/headless_run.h"
@@ -309,11 +311,54 @@ LevelCheckResult LevelChecker::Check(const std::string& level) {
     return result;
 }
 
+std::vector<std::pair<std::string, std::string>> SeasonLevels(const fs::path& contentDir,
+                                                              std::string& error) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const fs::path file = contentDir / "assets" / "seasons.json";
+    std::ifstream in(file);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!in || doc.is_discarded() || !doc.contains("fields") ||
+        !doc["fields"].contains("seasons") || !doc["fields"]["seasons"].is_array()) {
+        error = file.string() + ": expected a seasons list (fields.seasons)";
+        return {};
+    }
+    for (const nlohmann::json& season : doc["fields"]["seasons"])
+        for (const nlohmann::json& ref : season.value("levels", nlohmann::json::array())) {
+            const std::string r = ref.is_string() ? ref.get<std::string>() : "";
+            if (r.rfind("@asset:", 0) == 0)
+                out.emplace_back(season.value("name", ""), r.substr(7));
+        }
+    return out;
+}
+
+namespace {
+
+// The level id of a level of the seasons list, given by its number or its asset path.
+std::optional<int> ShippedLevelId(const std::string& level, const fs::path& contentDir) {
+    std::string error;
+    const auto levels = SeasonLevels(contentDir, error);
+    if (!level.empty() && level.find_first_not_of("0123456789") == std::string::npos &&
+        level.size() < 6) {
+        const int id = std::stoi(level);
+        if (id < static_cast<int>(levels.size()))
+            return id;
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].second == level)
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+}  // namespace
+
 SimulateResult SimulateLevel(const std::string& level, const fs::path& contentDir,
                              const SimulateOptions& options) {
     SimulateResult result;
     std::string error;
-    const std::optional<LevelSource> source = Locate(level, contentDir, error);
+    const std::optional<int> shipped = ShippedLevelId(level, contentDir);
+    const std::optional<LevelSource> source =
+        shipped ? std::optional<LevelSource>(LevelSource{}) : Locate(level, contentDir, error);
     if (!source) {
         result.exitCode = 2;
         result.error = error;
@@ -322,9 +367,12 @@ SimulateResult SimulateLevel(const std::string& level, const fs::path& contentDi
     std::vector<double> winTimes;
     for (int i = 0; i < options.runs; ++i) {
         HeadlessOptions o;
-        o.level = 0;
-        o.levelFile = source->file;
+        o.level = shipped.value_or(0);
+        if (!shipped)
+            o.levelFile = source->file;
         o.autoplay = true;
+        if (options.humanLike)
+            o.autoplayStyle = AutoplayStyle::Human();
         o.seed = options.firstSeed + static_cast<std::uint64_t>(i);
         o.inMemoryStore = true;
         o.contentDir = contentDir;
@@ -356,6 +404,10 @@ SimulateResult SimulateLevel(const std::string& level, const fs::path& contentDi
         run.outcome = r.report["outcome"].get<std::string>();
         run.stars = r.report["stars"].get<int>();
         run.seconds = static_cast<double>(r.report["frames"].get<std::int64_t>()) / 60.0;
+        if (run.outcome == "lost" && r.bot)
+            run.lossCause = r.bot->lossCause;
+        else if (run.outcome == "timeout")
+            run.lossCause = "gave up (still playing after the longest run)";
         if (run.outcome == "won") {
             ++result.wins;
             winTimes.push_back(run.seconds);
@@ -397,5 +449,38 @@ std::string FormatSimulation(const std::string& level, const SimulateResult& r) 
                                   run.outcome == "lost" ? "lost" : "out of time");
     if (!failed.empty())
         out += "  not won: seeds " + failed + "\n";
+    return out;
+}
+
+Difficulty DifficultyOf(const SimulateResult& r) {
+    Difficulty d;
+    d.runs = static_cast<int>(r.runs.size());
+    d.wins = r.wins;
+    d.threeStars = r.stars[3];
+    d.medianWinSeconds = r.medianWinSeconds;
+    std::map<std::string, int> causes;
+    for (const SimulateRun& run : r.runs)
+        if (run.outcome != "won")
+            ++causes[run.lossCause.empty() ? "lost" : run.lossCause];
+    for (const auto& [cause, count] : causes)
+        if (count > d.usualLossCount)
+            d.usualLoss = cause, d.usualLossCount = count;
+    return d;
+}
+
+std::string FormatDifficulty(const std::string& level, const Difficulty& d) {
+    std::string out = fmt::format("{}: {} runs of a person-like player\n", level, d.runs);
+    out += fmt::format("  won         {:.0f}% ({} of {})\n", d.winRate(), d.wins, d.runs);
+    out +=
+        fmt::format("  three stars {:.0f}% ({} of {})\n", d.threeStarRate(), d.threeStars, d.runs);
+    if (d.wins)
+        out += fmt::format("  median      {:.1f} s to win\n", d.medianWinSeconds);
+    else
+        out += "  median      - (no win)\n";
+    if (!d.usualLoss.empty())
+        out += fmt::format("  usual loss  {} ({} of {} lost)\n", d.usualLoss, d.usualLossCount,
+                           d.runs - d.wins);
+    else
+        out += "  usual loss  - (none lost)\n";
     return out;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct LevelCheckResult {
@@ -41,6 +42,7 @@ private:
 LevelCheckResult CheckLevel(const std::string& level, const std::filesystem::path& contentDir);
 
 struct SimulateOptions {
+    bool humanLike = false;  // the bot plays like a person (AutoplayStyle::Human)
     int runs = 10;
     std::uint64_t firstSeed = 1;
     double maxSeconds = 300.0;
@@ -51,7 +53,8 @@ struct SimulateRun {
     std::uint64_t seed = 0;
     std::string outcome;  // "won", "lost", "timeout"
     int stars = 0;
-    double seconds = 0.0;  // from the scene's start to the end of the run
+    double seconds = 0.0;   // from the scene's start to the end of the run
+    std::string lossCause;  // a lost run: "out of time", "hurt by the hen" ...
 };
 
 struct SimulateResult {
@@ -63,9 +66,28 @@ struct SimulateResult {
     std::array<int, 4> stars{};     // runs ending with 0 (not won), 1, 2, 3 stars
 };
 
-// Plays the level `options.runs` times with the bot, seeds firstSeed, firstSeed + 1, ...
+// Plays the level `options.runs` times with the bot, seeds firstSeed, firstSeed + 1, ... A level
+// of the seasons list (its number, or its asset path) is played as that level of the game; any
+// other level file in the place of level 0.
 SimulateResult SimulateLevel(const std::string& level, const std::filesystem::path& contentDir,
                              const SimulateOptions& options);
 
 // The human summary of a simulation, a few lines.
 std::string FormatSimulation(const std::string& level, const SimulateResult& result);
+
+// How hard a level is for a person: the bot playing like one, `options.runs` times.
+struct Difficulty {
+    int runs = 0;
+    int wins = 0;
+    int threeStars = 0;
+    double medianWinSeconds = 0.0;  // 0 without a win
+    std::string usualLoss;          // the commonest cause of the runs lost ("" without a loss)
+    int usualLossCount = 0;
+    double winRate() const { return runs ? 100.0 * wins / runs : 0.0; }
+    double threeStarRate() const { return runs ? 100.0 * threeStars / runs : 0.0; }
+};
+Difficulty DifficultyOf(const SimulateResult& result);
+std::string FormatDifficulty(const std::string& level, const Difficulty& d);
+// The levels of the seasons list, in order: (season, asset path such as "levels/level3").
+std::vector<std::pair<std::string, std::string>> SeasonLevels(
+    const std::filesystem::path& contentDir, std::string& error);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include "apps/brambleby-level/level_tool.h"
@@ -31,12 +32,33 @@ int main(int argc, char** argv) {
     simulate->add_option("--max-seconds", so.maxSeconds,
                          "Give up a run after this much play time (seconds, at most 86400)");
     simulate->add_flag("--trace", so.trace, "Show the bot's decisions on standard error");
+
+    std::vector<std::string> diffLevels;
+    SimulateOptions dopt;
+    dopt.runs = 20;
+    dopt.humanLike = true;
+    CLI::App* difficulty = app.add_subcommand(
+        "difficulty",
+        "Let a person-like bot (a reaction delay, an unsteady thumb, eyes on the screen) play "
+        "levels: win and three-star rates, median time, the usual loss");
+    difficulty
+        ->add_option("LEVEL", diffLevels,
+                     "Level numbers (3), asset paths (levels/level3), JSON files, or 'all' for "
+                     "every level of the seasons list (a table)")
+        ->required();
+    difficulty->add_option("--runs", dopt.runs, "Runs per level (seeds 1 to N, default 20)")
+        ->check(CLI::Range(1, 100000));
+    difficulty->add_option("--seed", dopt.firstSeed, "The first seed (default 1)");
+    difficulty->add_option("--max-seconds", dopt.maxSeconds,
+                           "Give up a run after this much play time (seconds, at most 86400)");
+    difficulty->add_flag("--trace", dopt.trace, "Show the bot's decisions on standard error");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;  // --help exits 0, every other mistake 2
     }
-    if (!(so.maxSeconds > 0.0 && so.maxSeconds <= 86400.0)) {
+    if (!(so.maxSeconds > 0.0 && so.maxSeconds <= 86400.0) ||
+        !(dopt.maxSeconds > 0.0 && dopt.maxSeconds <= 86400.0)) {
         std::fprintf(stderr,
                      "brambleby-level: --max-seconds must be more than 0 and at most "
                      "86400 (a day)\n");
@@ -68,6 +90,48 @@ int main(int argc, char** argv) {
                 code = 1;
         }
         return code;
+    }
+    if (difficulty->parsed()) {
+        std::vector<std::pair<std::string, std::string>> levels;  // (season, level)
+        for (const std::string& l : diffLevels) {
+            if (l != "all") {
+                levels.emplace_back("", l);
+                continue;
+            }
+            std::string error;
+            const auto all = SeasonLevels(contentDir, error);
+            if (all.empty()) {
+                std::fprintf(stderr, "brambleby-level: %s\n", error.c_str());
+                return 2;
+            }
+            for (size_t i = 0; i < all.size(); ++i)
+                levels.emplace_back(all[i].first, std::to_string(i));
+        }
+        const bool table = levels.size() > 1;
+        if (table)
+            std::printf(
+                "| level | season | won | three stars | median win | usual loss |\n"
+                "|---|---|---|---|---|---|\n");
+        for (const auto& [season, level] : levels) {
+            const SimulateResult r = SimulateLevel(level, contentDir, dopt);
+            if (r.exitCode != 0) {
+                std::fprintf(stderr, "brambleby-level: %s\n", r.error.c_str());
+                return r.exitCode;
+            }
+            const Difficulty d = DifficultyOf(r);
+            if (!table) {
+                std::fputs(FormatDifficulty(level, d).c_str(), stdout);
+                continue;
+            }
+            std::printf("| %s | %s | %.0f %% | %.0f %% | %s | %s |\n", level.c_str(),
+                        season.empty() ? "-" : season.c_str(), d.winRate(), d.threeStarRate(),
+                        d.wins ? fmt::format("{:.1f} s", d.medianWinSeconds).c_str() : "-",
+                        d.usualLoss.empty()
+                            ? "-"
+                            : fmt::format("{} ({})", d.usualLoss, d.usualLossCount).c_str());
+            std::fflush(stdout);
+        }
+        return 0;
     }
     SimulateResult r = SimulateLevel(simFile, contentDir, so);
     if (r.exitCode != 0) {

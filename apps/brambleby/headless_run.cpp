@@ -110,7 +110,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
     }
     std::optional<AutoplayBot> bot;
     if (o.autoplay)
-        bot.emplace(o.seed);
+        bot.emplace(o.seed, o.autoplayStyle);
     nlohmann::json recorded = nlohmann::json::array();
     bool startRecorded = gm && gm->hasGamestarted;
     bb::Vector2 lastAxes{0.f, 0.f};
@@ -199,6 +199,10 @@ HeadlessResult RunHeadless(const HeadlessOptions& o) {
         }
     }
 
+    if (bot) {
+        bot->RunOver();
+        result.bot = bot->stats();
+    }
     if (o.record) {
         std::ofstream out(*o.record);
         out << "{\"events\": [\n";

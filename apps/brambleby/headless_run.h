@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/autoplay_bot.h"
+
 struct HeadlessOptions {
     // The level to play; without one, the store's current level (as the level cards left it).
     std::optional<int> level;
@@ -18,6 +20,7 @@ struct HeadlessOptions {
     std::optional<std::filesystem::path> levelFile;  // a level asset outside the content
     std::optional<std::filesystem::path> inputFile;  // a scripted timeline
     bool autoplay = false;
+    AutoplayStyle autoplayStyle;  // how the bot plays (the default: as well as it can)
     // With autoplay: writes what the bot did as an input timeline (start click, joystick moves)
     // that replays the same run.
     std::optional<std::filesystem::path> record;
@@ -54,6 +57,7 @@ struct HeadlessResult {
     int exitCode = 0;       // an ExitCode
     std::string error;      // why, when exitCode is not 0
     nlohmann::json report;  // level, outcome, stars, score, coins ..., scene, saved, store
+    std::optional<AutoplayStats> bot;  // what the bot did, with --autoplay
 };
 
 // Validates every input file before the store is touched, then plays.

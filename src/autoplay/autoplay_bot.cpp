@@ -15,6 +15,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
 #include "player/player_controller.h"
@@ -100,7 +101,10 @@ bool IsUnder(const bb::GameObject& go, const bb::GameObject* root) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(std::uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {
+AutoplayBot::AutoplayBot(std::uint64_t seed, const AutoplayStyle& style)
+    : style_(style),
+      rng_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull),
+      humanRng_(seed * 0xD1B54A32D192ED03ull + 0x7654321ull) {
     // A person takes a moment to find the start button.
     startAt_ = RandomRange(0.2f, 0.5f);
 }
@@ -117,12 +121,172 @@ float AutoplayBot::RandomRange(float lo, float hi) {
     return lo + (hi - lo) * (static_cast<float>(NextRandom()) / 4294967295.f);
 }
 
+float AutoplayBot::HumanGaussian() {
+    // Box–Muller on a splitmix64 stream of its own.
+    auto next = [this] {
+        std::uint64_t z = (humanRng_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return (static_cast<float>((z ^ (z >> 31)) >> 40) + 0.5f) / 16777216.f;
+    };
+    const float u = next(), v = next();
+    return std::sqrt(-2.f * std::log(u)) * std::cos(2.f * bb::kPi * v);
+}
+
 void AutoplayBot::SetStick(float x, float z) {
     stickX_ = x;
     stickZ_ = z;
+    if (!style_.humanLike)
+        SetAxes(x, z);
+}
+
+void AutoplayBot::SetAxes(float x, float z) {
     for (const auto& s : sticks_)
         if (bb::Joystick* j = s.get())
             j->SetAxes(x, z);
+}
+
+void AutoplayBot::MoveThumb(float frameTime) {
+    frameTime_ = std::max(frameTime, 1e-4f);
+    const size_t delay = static_cast<size_t>(std::lround(style_.reaction / frameTime_));
+    thumbQueue_.push_back({stickX_, stickZ_});
+    if (thumbQueue_.size() <= delay)
+        return;  // nothing the bot wanted has reached the thumb yet
+    const Intent want = thumbQueue_.front();
+    thumbQueue_.pop_front();
+    const float dt = frameTime_;
+    // The stray from the aimed direction wanders slowly (a mean-reverting random walk).
+    drift_ += -drift_ * dt / style_.driftTime +
+              style_.drift * std::sqrt(2.f * dt / style_.driftTime) * HumanGaussian();
+    if (std::hypot(want.x, want.z) < 1e-4f) {
+        thumbDown_ = false;
+        SetAxes(0.f, 0.f);
+        return;
+    }
+    const float aim = std::atan2(want.z, want.x) + drift_;
+    if (!thumbDown_) {
+        // A new touch lands about where it aims.
+        thumbDown_ = true;
+        thumbAngle_ = aim;
+        thumbSpin_ = 0.f;
+    } else {
+        // A turn swings like a damped spring: briskly, and a little past the new way.
+        float error = std::remainder(aim - thumbAngle_, 2.f * bb::kPi);
+        const float k = style_.turnRate;
+        thumbSpin_ += (k * k * error - 2.f * style_.turnDamping * k * thumbSpin_) * dt;
+        thumbAngle_ = std::remainder(thumbAngle_ + thumbSpin_ * dt, 2.f * bb::kPi);
+    }
+    SetAxes(std::cos(thumbAngle_), std::sin(thumbAngle_));
+}
+
+bb::Vector3 AutoplayBot::ForeseenPosition() const {
+    bb::Vector3 at = player_->transform()->position();
+    const PlayerController* pc = PlayerController::userPlayer.get();
+    const float step = (pc ? pc->speed : 6.f) * frameTime_;
+    for (const Intent& i : thumbQueue_) {
+        const float len = std::hypot(i.x, i.z);
+        if (len > 1e-4f)
+            at += bb::Vector3{i.x / len, 0.f, i.z / len} * step;
+    }
+    return at;
+}
+
+void AutoplayBot::NoteHurt() {
+    if (!player_)
+        return;
+    const bb::Vector3 me = player_->transform()->position();
+    const Thing* nearest = nullptr;
+    for (const Thing& t : things_)
+        if ((t.kind == Kind::Hen || t.kind == Kind::Mover || t.kind == Kind::Spikes) && t.object &&
+            (!nearest || Flat(me, PositionOf(t)) < Flat(me, PositionOf(*nearest))))
+            nearest = &t;
+    if (!nearest) {
+        stats_.lastHurtBy = "something";
+        return;
+    }
+    const std::string& name = nearest->object->name();
+    stats_.lastHurtBy = nearest->kind == Kind::Hen              ? "the hen"
+                        : nearest->kind == Kind::Spikes         ? "spikes"
+                        : name.find("Fox") != std::string::npos ? "the fox"
+                                                                : "a mover";
+}
+
+void AutoplayBot::NoteLoss() {
+    const PlayerController* pc = PlayerController::userPlayer.get();
+    const GameTimer* timer = GameTimer::instance.get();
+    const GameManager* gm = GameManager::instance.get();
+    const LevelSO* level = gm ? gm->CurrentLevel() : nullptr;
+    if (pc && pc->currentHealth <= 0.f)
+        stats_.lossCause =
+            "hurt by " + (stats_.lastHurtBy.empty() ? "something" : stats_.lastHurtBy);
+    else if (timer && level && level->doesLevelHaveTimer && timer->maxTime <= 0.f)
+        stats_.lossCause = "out of time";
+    else
+        stats_.lossCause = "ran into a rock";
+}
+
+bool AutoplayBot::Known(const Thing& t) const {
+    if (!style_.humanLike)
+        return true;
+    if (t.kind != Kind::Egg && t.kind != Kind::Coin && t.kind != Kind::Chick &&
+        t.kind != Kind::Crate && t.kind != Kind::PowerUp)
+        return true;
+    return std::find(seen_.begin(), seen_.end(), t.object.get()) != seen_.end();
+}
+
+void AutoplayBot::LookAtScreen() {
+    bb::Camera* camera = bb::Camera::main();
+    auto onScreen = [camera](const bb::Vector3& p) {
+        if (!camera)
+            return true;
+        const bb::Vector3 v = camera->WorldToViewportPoint(p);
+        return v.z > 0.f && v.x >= 0.f && v.x <= 1.f && v.y >= 0.f && v.y <= 1.f;
+    };
+    for (const Thing& t : things_)
+        if (!Known(t) && Usable(t) && onScreen(PositionOf(t)))
+            seen_.push_back(t.object.get());
+    if (grid_.empty())
+        return;
+    if (fieldSeenWidth_ != grid_.width() || fieldSeenDepth_ != grid_.depth()) {
+        fieldSeenWidth_ = grid_.width();
+        fieldSeenDepth_ = grid_.depth();
+        fieldSeen_.assign(static_cast<size_t>(fieldSeenWidth_ * fieldSeenDepth_), 0);
+    }
+    const GroundRect& area = grid_.area();
+    for (int z = 0; z < fieldSeenDepth_; ++z)
+        for (int x = 0; x < fieldSeenWidth_; ++x) {
+            std::uint8_t& seen = fieldSeen_[static_cast<size_t>(z * fieldSeenWidth_ + x)];
+            if (!seen && onScreen({area.minX + static_cast<float>(x) * grid_.step(), 0.f,
+                                   area.minZ + static_cast<float>(z) * grid_.step()}))
+                seen = 1;
+        }
+}
+
+bool AutoplayBot::Explore(const PlanView& v) {
+    if (!style_.humanLike || fieldSeen_.empty())
+        return false;
+    int known = 0;
+    for (const Thing& t : things_) known += t.kind == Kind::Egg && Usable(t) && Known(t);
+    if (v.gm.totalEggsLeft <= known)
+        return false;
+    const GroundRect& area = grid_.area();
+    float best = FieldGrid::kWall;
+    bb::Vector3 to{0.f};
+    for (int z = 0; z < fieldSeenDepth_; ++z)
+        for (int x = 0; x < fieldSeenWidth_; ++x) {
+            if (fieldSeen_[static_cast<size_t>(z * fieldSeenWidth_ + x)])
+                continue;
+            const bb::Vector3 p{area.minX + static_cast<float>(x) * grid_.step(), 0.f,
+                                area.minZ + static_cast<float>(z) * grid_.step()};
+            const float cost = grid_.CostTo(p);
+            if (cost < best)
+                best = cost, to = p;
+        }
+    if (best >= FieldGrid::kWall)
+        return false;
+    ++stats_.explores;
+    GoTo(v, Goal::Collect, -1, to, "a look around");
+    return true;
 }
 
 bb::Vector3 AutoplayBot::PositionOf(const Thing& t) const {
@@ -276,6 +440,8 @@ void AutoplayBot::Scan(bb::Runtime& runtime) {
         staticSignature_ = sig;
         BuildStatic();
     }
+    if (style_.humanLike)
+        LookAtScreen();
 }
 
 void AutoplayBot::BuildStatic() {
@@ -322,7 +488,8 @@ void AutoplayBot::BuildStatic() {
                 grid_.AddWall(r, radius + 0.05f);
                 break;
             case Kind::Deadly:
-                grid_.AddDeadly(r, radius + 0.3f);
+                // A person's unsteady thumb wants a wider berth.
+                grid_.AddDeadly(r, radius + (style_.humanLike ? 0.6f : 0.3f));
                 break;
             case Kind::Slime:
                 grid_.AddSlow(r, radius * 0.9f, kSlimeCost);
@@ -341,6 +508,7 @@ void AutoplayBot::Track(float frameTime) {
     if (const PlayerController* pc = PlayerController::userPlayer.get()) {
         if (pc->currentHealth < lastHealth_ && lastHealth_ < 1e9f) {
             ++stats_.hurt;
+            NoteHurt();
             bb::Log::Debug(
                 fmt::format("autoplay: {:.2f} s hurt, health {}", Now(), pc->currentHealth));
         }
@@ -430,11 +598,14 @@ bool AutoplayBot::HenThreat(const Thing& hen) const {
     // Only a hen about to touch the player, or running at it from close by, is worth breaking
     // off for; once the portal is open she comes for the player wherever it is, and running for
     // the portal beats hiding unless she is right there.
-    if (d < kHenAboutToTouch)
+    // A person, a moment late to see her, keeps the moment's run of her as a berth too.
+    const float late =
+        style_.humanLike ? style_.reaction * std::max(henTopSpeed_, kSlowestHen) : 0.f;
+    if (d < kHenAboutToTouch + late)
         return true;
     if (gm && gm->gameCompleted)
-        return d < kHenComingOnceOpen && approach > kHenRunsAtPlayer;
-    return d < kHenComingWithin && approach > kHenRunsAtPlayer;
+        return d < kHenComingOnceOpen + late && approach > kHenRunsAtPlayer;
+    return d < kHenComingWithin + late && approach > kHenRunsAtPlayer;
 }
 
 float AutoplayBot::TimeStillNeeded() const {
@@ -495,7 +666,8 @@ void AutoplayBot::BuildDanger(const Thing* hunted) {
                 const bb::Bounds b = t.collider ? t.collider->bounds() : bb::Bounds{};
                 const float body = std::max(b.extents.x, b.extents.z) + radius;
                 if (Usable(t))
-                    grid_.AddDanger(h.x, h.z, body + 0.8f, body + 3.f,
+                    grid_.AddDanger(h.x, h.z, body + (style_.humanLike ? 1.5f : 0.8f),
+                                    body + (style_.humanLike ? 4.f : 3.f),
                                     bold ? kHenPeak * 0.1f : kHenPeak);
                 else  // knocked out: it may wake up under the player's feet
                     grid_.AddDanger(h.x, h.z, body, body + 1.f, 4.f);
@@ -559,7 +731,7 @@ void AutoplayBot::Plan() {
     // Everything below walks somewhere: price the field.
     BuildDanger(view.hunted);
     grid_.Flood(view.me);
-    if (RunFromHen(view) || HuntHen(view) || CollectNearest(view))
+    if (RunFromHen(view) || HuntHen(view) || CollectNearest(view) || Explore(view))
         return;
     // Nothing more to pick up (or no time for it): the rest is the way home.
     finishing_ = view.timed;
@@ -742,6 +914,13 @@ float AutoplayBot::PickUpBias(const Thing& t) const {
     }
 }
 
+float AutoplayBot::ByEye(const PlanView& v, const Thing& t) const {
+    const float cost = grid_.CostTo(PositionOf(t));
+    if (!style_.humanLike || cost >= FieldGrid::kWall)
+        return cost;
+    return Flat(v.me, PositionOf(t));
+}
+
 bool AutoplayBot::CollectNearest(const PlanView& v) {
     // The nearest thing worth picking up. Eggs are needed; coins, chicks and power-ups only while
     // the clock allows the detour.
@@ -771,6 +950,8 @@ bool AutoplayBot::CollectNearest(const PlanView& v) {
         if (t.kind != Kind::Egg && t.kind != Kind::Coin && t.kind != Kind::Crate &&
             t.kind != Kind::Chick && t.kind != Kind::PowerUp)
             continue;
+        if (!Known(t))
+            continue;  // a person has not seen it yet
         if (t.kind == Kind::PowerUp && v.pc.HasPower)
             continue;  // it would stay where it is
         if (t.kind == Kind::Chick && !v.pan) {
@@ -781,14 +962,14 @@ bool AutoplayBot::CollectNearest(const PlanView& v) {
                     Flat(PositionOf(h), PositionOf(t)) < kChickRunsToHenWithin)
                     guarded = true;
             if (guarded) {
-                const float cost = grid_.CostTo(PositionOf(t));
+                const float cost = ByEye(v, t);
                 if (cost < guardedCost && spare >= detour(cost) && !finishing_)
                     guardedCost = cost, guardedChick = &t;
                 continue;
             }
         }
         const float bias = PickUpBias(t);
-        const float cost = grid_.CostTo(PositionOf(t));
+        const float cost = ByEye(v, t);
         if (cost >= FieldGrid::kWall)
             continue;
         if (t.kind != Kind::Egg && spare < detour(cost + std::max(bias, 0.f)))
@@ -907,7 +1088,7 @@ void AutoplayBot::Steer() {
         SetStick(0.f, 0.f);
         return;
     }
-    const bb::Vector3 me = player_->transform()->position();
+    const bb::Vector3 me = style_.humanLike ? ForeseenPosition() : player_->transform()->position();
     if (Now() < sidestepUntil_) {
         SetStick(sidestep_.x, sidestep_.z);
         return;
@@ -981,7 +1162,19 @@ void AutoplayBot::WatchProgress() {
     }
 }
 
+void AutoplayBot::RunOver() {
+    const GameManager* gm = GameManager::instance.get();
+    if (gm && gm->gameOver && !gm->gameWon && stats_.lossCause.empty())
+        NoteLoss();
+}
+
 void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
+    Decide(runtime, frameTime);
+    if (style_.humanLike)
+        MoveThumb(frameTime);
+}
+
+void AutoplayBot::Decide(bb::Runtime& runtime, float frameTime) {
     clock_ += frameTime;
     GameManager* gm = GameManager::instance.get();
     if (!gm)
@@ -1007,6 +1200,8 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
     }
     if (gm->gameOver && !reportedEnd_) {
         reportedEnd_ = true;
+        if (!gm->gameWon)
+            NoteLoss();
         const PlayerController* pc = PlayerController::userPlayer.get();
         bb::Log::Debug(
             fmt::format("autoplay: {:.2f} s lost, health {}", Now(), pc ? pc->currentHealth : 0.f));
@@ -1059,7 +1254,8 @@ void AutoplayBot::Act(bb::Runtime& runtime, float frameTime) {
     // Stuck against something: step aside for a moment.
     const bb::Vector3 me = player_->transform()->position();
     const double scaledNow = bb::Time::timeAsDouble();
-    if (stickX_ == 0.f && stickZ_ == 0.f) {
+    // (A person's thumb is on the stick a moment after the bot wants it there.)
+    if (style_.humanLike ? !thumbDown_ : stickX_ == 0.f && stickZ_ == 0.f) {
         lastCheckPos_ = me;
         lastCheckAt_ = scaledNow;
     } else if (scaledNow - lastCheckAt_ >= 0.5) {

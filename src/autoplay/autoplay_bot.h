@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,8 +31,34 @@ struct AutoplayStats {
     int hides = 0;      // times it went for a bush with a hen after it
     int panSwings = 0;  // times it went for a hen with the frying pan
     int hurt = 0;       // times the player's health went down
+    int explores = 0;   // times it went to look at a part of the field not seen yet
     bool pressedStart = false;
-    std::string lastGoal;  // what it went for last ("egg", "coop", "portal" ...)
+    std::string lastGoal;    // what it went for last ("egg", "coop", "portal" ...)
+    std::string lastHurtBy;  // what hurt the player last ("the hen", "spikes", "the fox" ...)
+    // Why the level was lost, once it is: "out of time", "hurt by <what hurt it last>" or "ran
+    // into a rock"; empty while it is not lost.
+    std::string lossCause;
+};
+
+// How the bot plays: as well as it can (the default), or like a person.
+struct AutoplayStyle {
+    // Like a person: it acts on what it saw `reaction` seconds ago (foreseeing only its own walk),
+    // its thumb drifts off the aimed direction and swings past it on a turn, it knows of eggs,
+    // coins, chicks, crates and power-ups only once they have been on screen (and walks to see
+    // the rest of the field while eggs are missing), and it goes for what looks nearest as the
+    // crow flies rather than along the way there.
+    bool humanLike = false;
+    float reaction = 0.25f;     // seconds from seeing to the thumb moving
+    float drift = 0.12f;        // radians the thumb strays from the aimed direction (one sigma)
+    float driftTime = 0.4f;     // seconds over which the stray changes
+    float turnRate = 11.f;      // radians a second: how briskly the thumb swings to a new way
+    float turnDamping = 0.55f;  // below 1 a swing overshoots the new way before it settles
+
+    static AutoplayStyle Human() {
+        AutoplayStyle s;
+        s.humanLike = true;
+        return s;
+    }
 };
 
 // Call Act once per frame, before the frame is ticked. The bot only looks at the scene (tags,
@@ -50,9 +77,12 @@ struct AutoplayStats {
 // portal once its gate is open. Its decisions go to the debug log, prefixed "autoplay:".
 class AutoplayBot {
 public:
-    explicit AutoplayBot(std::uint64_t seed);
+    explicit AutoplayBot(std::uint64_t seed, const AutoplayStyle& style = {});
 
     void Act(bb::Runtime& runtime, float frameTime);
+    const AutoplayStyle& style() const { return style_; }
+    // Call when the run ends: a lost level gets its cause in the stats.
+    void RunOver();
     const AutoplayStats& stats() const { return stats_; }
 
     // The path of the start button it presses.
@@ -94,6 +124,7 @@ private:
     enum class Goal { None, Collect, Hide, Evade, Hunt, Unload, Portal, Wait };
 
     double Now() const { return clock_; }
+    void Decide(bb::Runtime& runtime, float frameTime);
     void Scan(bb::Runtime& runtime);
     void Track(float frameTime);
     void BuildStatic();
@@ -129,14 +160,30 @@ private:
     bool GoUnload(const PlanView& v);        // to the coop with a load
     bool GoThroughPortal(const PlanView& v);
     void WaitForPortal(const PlanView& v);  // a few steps short of the closed portal
+    // Like a person with eggs still missing: to the nearest part of the field not seen yet.
+    bool Explore(const PlanView& v);
+    // What the camera shows now: things and parts of the field there become known.
+    void LookAtScreen();
+    bool Known(const Thing& t) const;
     // Units walked a thing is counted farther (or nearer) by for what it is worth.
     float PickUpBias(const Thing& t) const;
+    // The walk to a thing as the bot reckons it: along the way there, or for a person as the crow
+    // flies (when there is a way at all).
+    float ByEye(const PlanView& v, const Thing& t) const;
     void GoTo(const PlanView& v, Goal g, int thing, const bb::Vector3& point, const char* what);
     int IndexOf(const Thing* t) const { return static_cast<int>(t - things_.data()); }
     void Steer();
     // Notices a goal that gets no nearer and makes the bot bold for a moment.
     void WatchProgress();
+    // The way the bot wants to walk (0, 0: the thumb off the stick). A person's thumb follows it
+    // late and loosely (MoveThumb, once a frame).
     void SetStick(float x, float z);
+    void MoveThumb(float frameTime);
+    void SetAxes(float x, float z);
+    // Where the player will be by the time the thumb does what the bot wants now.
+    bb::Vector3 ForeseenPosition() const;
+    void NoteHurt();
+    void NoteLoss();
     bool Usable(const Thing& t) const;
     bb::Vector3 PositionOf(const Thing& t) const;
     bool HenThreat(const Thing& hen) const;
@@ -147,8 +194,11 @@ private:
     void Trace(const char* what, const bb::Vector3& me);
     std::uint32_t NextRandom();
     float RandomRange(float lo, float hi);
+    float HumanGaussian();  // from a stream of its own, so the perfect bot plays as it always has
 
+    AutoplayStyle style_;
     std::uint64_t rng_;
+    std::uint64_t humanRng_;
     double clock_ = 0.0;
     double startAt_ = 0.0;  // reaction time before pressing start
     double nextScan_ = 0.0;
@@ -199,6 +249,18 @@ private:
     float stickX_ = 0.f, stickZ_ = 0.f;
     float lastHealth_ = 1e9f;
     bb::GameObject* tracedObject_ = nullptr;  // compared only, never followed
+
+    // Playing like a person.
+    struct Intent {
+        float x, z;
+    };
+    std::deque<Intent> thumbQueue_;  // what the bot wanted, a frame each, oldest first
+    float frameTime_ = 1.f / 60.f;
+    bool thumbDown_ = false;
+    float thumbAngle_ = 0.f, thumbSpin_ = 0.f, drift_ = 0.f;
+    std::vector<const bb::GameObject*> seen_;  // compared only, never followed
+    std::vector<std::uint8_t> fieldSeen_;      // per node of grid_, once it was on screen
+    int fieldSeenWidth_ = 0, fieldSeenDepth_ = 0;
 
     AutoplayStats stats_;
 };

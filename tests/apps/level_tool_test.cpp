@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "apps/brambleby-level/level_tool.h"
 #include "apps/brambleby/headless_run.h"
 #include "apps/level_files.h"
@@ -197,6 +199,76 @@ TEST(LevelSimulateTest, CountsWinsStarsAndTheRunsNotWon) {
               std::string::npos);
 
     EXPECT_EQ(SimulateLevel("levels/no_such_level", Content(), o).exitCode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelDifficultyTest, APersonLikeBotIsSlowerThanThePerfectOneAndNamesWhyItLost) {
+    LevelFiles files;
+    // A long field, eggs at the far end.
+    std::vector<std::string> rows = {"fffffff", "f..O..f", "fe...ef"};
+    for (int i = 0; i < 14; ++i) rows.push_back("f.....f");
+    rows.insert(rows.end(), {"f..P..f", "fffffff"});
+    const std::string far = files.Write("far", rows);
+
+    HeadlessOptions o;
+    o.level = 0;
+    o.levelFile = far;
+    o.autoplay = true;
+    o.autoplayStyle = AutoplayStyle::Human();
+    o.inMemoryStore = true;
+    o.contentDir = Content();
+    o.maxSeconds = 60;
+    const HeadlessResult human = RunHeadless(o);
+    ASSERT_EQ(human.exitCode, 0) << human.error;
+    ASSERT_TRUE(human.bot);
+    EXPECT_EQ(human.report["outcome"], "won") << human.report.dump();
+    o.autoplayStyle = AutoplayStyle{};
+    const HeadlessResult perfect = RunHeadless(o);
+    ASSERT_EQ(perfect.report["outcome"], "won");
+    EXPECT_EQ(perfect.bot->explores, 0);
+    // Late to react and unsteady: slower than the perfect bot.
+    EXPECT_GT(human.report["frames"].get<int>(), perfect.report["frames"].get<int>());
+
+    // A rock right in front of the start: the unsteady thumb runs into it now and then, and the
+    // summary says so.
+    const std::string rock = files.Write("rock", {"fffffff", "f..O..f", "f.....f", "f.e.e.f",
+                                                  "fXXfXXf", "f.....f", "f..P..f", "fffffff"});
+    SimulateOptions so;
+    so.humanLike = true;
+    so.runs = 2;
+    so.maxSeconds = 30;
+    const SimulateResult runs = SimulateLevel(rock, Content(), so);
+    ASSERT_EQ(runs.exitCode, 0) << runs.error;
+    const Difficulty d = DifficultyOf(runs);
+    EXPECT_EQ(d.runs, 2);
+    const std::string text = FormatDifficulty("rock", d);
+    EXPECT_NE(text.find("won         " + fmt::format("{:.0f}%", d.winRate())), std::string::npos)
+        << text;
+    for (const SimulateRun& r : runs.runs) {
+        if (r.outcome != "won") {
+            EXPECT_FALSE(r.lossCause.empty());
+        }
+    }
+    if (d.wins < d.runs) {
+        EXPECT_NE(text.find("usual loss  " + d.usualLoss), std::string::npos) << text;
+    }
+}
+
+TEST(LevelDifficultyTest, AShippedLevelIsPlayedAsItselfByNumberOrPath) {
+    SimulateOptions so;
+    so.humanLike = true;
+    so.runs = 1;
+    so.maxSeconds = 60;
+    const SimulateResult byNumber = SimulateLevel("0", Content(), so);
+    const SimulateResult byPath = SimulateLevel("levels/level0", Content(), so);
+    ASSERT_EQ(byNumber.exitCode, 0) << byNumber.error;
+    ASSERT_EQ(byPath.exitCode, 0) << byPath.error;
+    EXPECT_EQ(byNumber.runs[0].seconds, byPath.runs[0].seconds);
+    EXPECT_EQ(byNumber.wins, 1);
+    EXPECT_EQ(SimulateLevel("99", Content(), so).exitCode, 2);
 }
 
 }  // namespace
