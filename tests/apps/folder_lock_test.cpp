@@ -23,7 +23,7 @@ HeadlessOptions WinLevel0(const std::string& dataDir) {
     HeadlessOptions o;
     o.level = 0;
     o.contentDir = fs::path(BB_SOURCE_DIR) / "content";
-    o.inputFile = o.contentDir / "demo" / "level0.json";
+    o.inputFile = o.contentDir / "levels" / "level0" / "demo.json";
     o.dataDir = dataDir;
     return o;
 }
