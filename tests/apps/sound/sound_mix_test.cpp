@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -167,7 +167,7 @@ TEST(SoundMixTest, AScriptedRunNeverClipsFadesTheMusicAndEveryEventIsHeard) {
          Click(unmuteAt, "Canvas/SettingsPanel/Card/SoundRow/UnmuteButton"),
          Click(5.2, "Canvas/SettingsPanel/Card/DoneButton"),
          Click(5.6, "Canvas/Seasons/Spring/PlayButton"), Click(6.4, "Canvas/RowSpring/Card0")});
-    std::ifstream demoFile(fs::path(BB_SOURCE_DIR) / "content" / "demo" / "level0.json");
+    std::ifstream demoFile(fs::path(BB_SOURCE_DIR) / "content" / "levels" / "level0" / "demo.json");
     const nlohmann::json demo = nlohmann::json::parse(demoFile);
     double demoEnd = 0.0;
     for (nlohmann::json e : demo["events"]) {
@@ -277,7 +277,8 @@ TEST(SoundMixTest, AScriptedRunNeverClipsFadesTheMusicAndEveryEventIsHeard) {
     int fading = 0;
     for (size_t f = sceneChangeAt; f < sceneChangeAt + at(0.6); f += block) {
         const float g = tap->GainAt(menu, f);
-        fading += g > 0.1f * tap->GainAt(menu, sceneChangeAt - block) && g < 0.9f * tap->GainAt(menu, sceneChangeAt - block);
+        fading += g > 0.1f * tap->GainAt(menu, sceneChangeAt - block) &&
+                  g < 0.9f * tap->GainAt(menu, sceneChangeAt - block);
     }
     EXPECT_GE(fading, 8) << "the menu piece fades out over the change";
     EXPECT_LT(tap->GainAt(menu, sceneChangeAt + at(0.6)), 1e-3f);
