@@ -22,6 +22,7 @@
 #include "events/event_types.h"
 #include "frontend/cam_pos_change.h"
 #include "frontend/camera_framing.h"
+#include "frontend/cover_fade.h"
 #include "frontend/follow_player.h"
 #include "frontend/game_icons.h"
 #include "frontend/match_width.h"
@@ -88,6 +89,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterFollowPlayer(r);
     RegisterPlayHud(r);
     RegisterPauseMenu(r);
+    RegisterCoverFade(r);
     RegisterGameIcons();
     RegisterCameraFraming(r);
     RegisterCamPosChange(r);
