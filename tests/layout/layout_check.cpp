@@ -129,6 +129,20 @@ std::vector<std::string> CheckLayout(bb::UiPainter& painter, const LayoutCheckOp
             faults.push_back(name + " " + Describe(w.rect) + " leaves the safe area " +
                              Describe(safe));
         if (const bb::Text* text = w.go->GetComponent<bb::Text>()) {
+            // The smallest letters of the text, in points on this screen.
+            if (const bb::Canvas* canvas = bb::Canvas::RootOf(*w.go)) {
+                int smallest = text->fontSize;
+                for (const bb::TextRun& run : text->Runs())
+                    if (run.text.find_first_not_of(" \n") != std::string::npos)
+                        smallest = std::min(smallest, run.fontSize);
+                const float points = smallest * canvas->scaleFactor() / bb::Screen::density();
+                if (points < o.minTextPoints - 0.01f) {
+                    char size[48];
+                    std::snprintf(size, sizeof size, "%.1f points", points);
+                    faults.push_back(name + " \"" + text->PlainText() + "\" is " + size +
+                                     " high, too small to read");
+                }
+            }
             const bb::Vector2 extent = painter.TextExtent(*text);
             if (extent.x > w.rect.width + s || extent.y > w.rect.height + s) {
                 char size[64];

@@ -1,6 +1,6 @@
 // The layout check: walks what the interface shows on the current screen and reports widgets
 // that cover one another without saying so, leave the safe area, hold text that does not fit or
-// are too small to touch.
+// is too small to read, or are too small to touch.
 #pragma once
 
 #include <string>
@@ -12,6 +12,7 @@ class UiPainter;
 
 struct LayoutCheckOptions {
     float minTouchPoints = 44.f;  // the shorter side of a control, in points
+    float minTextPoints = 10.f;   // the font size of the smallest letters, in points
     float slackPoints = 1.5f;     // overlaps and overhangs up to this are rounding, not faults
 };
 

@@ -103,6 +103,17 @@ TEST_F(LayoutCheckTest, ASoundScreenPassesAndEachBreakageIsNamed) {
              Button("Low", {0.5f, 0.7f}, {700, 40}, "Tall");
          },
          "Low/Label", "needs"},
+        {"letters too small to read",
+         [&] {
+             bb::GameObject* fine = Button("Fine", {0.5f, 0.7f}, {440, 150}, "Print");
+             fine->transform()
+                 ->children()
+                 .front()
+                 ->gameObject()
+                 ->GetComponent<bb::Text>()
+                 ->fontSize = 8;  // points at one pixel a point and one canvas unit a pixel
+         },
+         "Fine/Label", "too small to read"},
         {"a control too small to touch",
          [&] {
              Button("Tiny", {0.2f, 0.7f}, {100, 100}, "");
