@@ -234,7 +234,26 @@ void UpgradePowerUp::Upgrade() {
         OnUpgradePowerUp->Raise();
 }
 
+bool BuyButtonLook::Affordable() const {
+    const ProgressBar* b = bar.get();
+    const UIManager* ui = UIManager::instance.get();
+    if (!b || !ui || !ui->currency || b->statValue >= b->maxTier)
+        return false;
+    return ui->currency->playerCurrency >=
+           bb::Store::Current().GetInt(ProgressBar::UpgradeDetail(b->id), 0);
+}
+
+void BuyButtonLook::LateUpdate() {
+    if (bb::Image* i = image.get())
+        i->color = Affordable() ? affordableColor : unaffordableColor;
+}
+
 void RegisterUpgradeShop(bb::TypeRegistry& r) {
+    r.Class<BuyButtonLook, bb::Behaviour>("BuyButtonLook")
+        .Field("bar", &BuyButtonLook::bar)
+        .Field("image", &BuyButtonLook::image)
+        .Field("affordableColor", &BuyButtonLook::affordableColor)
+        .Field("unaffordableColor", &BuyButtonLook::unaffordableColor);
     r.Class<Upgrade, bb::Behaviour>("Upgrade")
         .Field("player", &Upgrade::player)
         .Field("speedBoost", &Upgrade::speedBoost)

@@ -14,6 +14,7 @@ class PlayerSO;
 class UpgradeSO;
 namespace bb {
 class Button;
+class Image;
 class Slider;
 class Text;
 class TypeRegistry;
@@ -107,6 +108,21 @@ public:
     GameEvent* OnUpgradePowerUp = nullptr;
 
     void Upgrade();
+};
+
+// Gives a buy button the look of what a press would do: `affordableColor` while the purse can pay
+// the kind's next step, `unaffordableColor` (greyed) while it cannot or the bar is full. The
+// button still takes presses, so a press that cannot be paid still says why.
+class BuyButtonLook : public bb::Behaviour {
+public:
+    bb::Ref<ProgressBar> bar;
+    bb::Ref<bb::Image> image;
+    bb::Color affordableColor{0.486f, 0.765f, 0.42f, 1.f};
+    bb::Color unaffordableColor{0.62f, 0.6f, 0.57f, 0.85f};
+
+    void LateUpdate() override;
+    // Whether the next step of the bar's kind can be bought now.
+    bool Affordable() const;
 };
 
 void RegisterUpgradeShop(bb::TypeRegistry& registry);

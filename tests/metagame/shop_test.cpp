@@ -1,6 +1,7 @@
 // The upgrade shop on the shipped ShopScene: prices, purchases, the tier bars, the pop-up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
@@ -17,9 +18,13 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_system.h"
+#include "platform/render/bitmap.h"
+#include "platform/render/render_system.h"
+#include "platform/render/screen.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "support/kill_points.h"
 
@@ -250,6 +255,44 @@ TEST(ShopTest, AProcessKilledDuringAPurchaseLeavesTheStoreBeforeOrAfterTheWholeP
     EXPECT_NE(runs.after.find("Upgrade 1=1 "), std::string::npos) << runs.after;
     EXPECT_GE(runs.killed.size(), 3u) << "the tier, the coins and the price are separate writes";
     for (const std::string& state : runs.killed) EXPECT_EQ(state, before);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour drawn along the bottom of a buy button, under its price (a 540 × 960 capture).
+bb::Color BuyButtonColour(bb::RenderSystem& render, const std::string& row, std::string* skip) {
+    bb::Bitmap image = render.Capture(540, 960, skip);
+    if (image.empty())
+        return bb::Color{-1.f, -1.f, -1.f, -1.f};
+    const bb::Rect r = MenuScene::Object("Canvas/" + row + "/BuyButton")
+                           .GetComponent<bb::RectTransform>()
+                           ->ScreenRect();
+    const float sx = 540.f / bb::Screen::width(), sy = 960.f / bb::Screen::height();
+    return image.PixelAt(static_cast<int>((r.x + r.width / 2.f) * sx),
+                         static_cast<int>((r.y + r.height * 0.12f) * sy));
+}
+
+TEST(ShopTest, BuyButtonsTheBalanceCannotPayLookDisabledOnScreen) {
+    // 120 coins: speed (100) can be bought, health (150) cannot; after the purchase neither.
+    MenuScene s("ShopScene", [] { keys::Write(keys::currency, 120); });
+    bb::RenderSystem render;
+    std::string skip;
+    const bb::Color speed = BuyButtonColour(render, "RowSpeed", &skip);
+    if (speed.r < 0.f)
+        GTEST_SKIP() << "no offscreen context: " << skip;
+    const bb::Color health = BuyButtonColour(render, "RowHealth", &skip);
+    EXPECT_GT(speed.g, speed.r + 0.2f) << "green while it can be paid";
+    EXPECT_LT(std::fabs(health.g - health.r), 0.08f) << "grey while it cannot";
+    ASSERT_TRUE(MenuScene::Click("Canvas/RowSpeed/BuyButton"));
+    s.Tick();
+    const bb::Color after = BuyButtonColour(render, "RowSpeed", &skip);
+    EXPECT_LT(std::fabs(after.g - after.r), 0.08f) << "20 coins left: grey";
+    // A press on a grey button still says why nothing happened.
+    ASSERT_TRUE(MenuScene::Click("Canvas/RowHealth/BuyButton"));
+    s.Tick();
+    EXPECT_TRUE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf());
 }
 
 }  // namespace
