@@ -7,7 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "apps/brambleby/game_session.h"
 #include "apps/brambleby/headless_run.h"
+#include "apps/brambleby/sound_export.h"
 #include "apps/brambleby/window_settings.h"
 #include "apps/brambleby/windowed_run.h"
 #include "platform/backends/platform_backends.h"
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
                    "last closed, else a portrait size that fits the screen)");
     app.add_option("--data-dir", o.dataDir, "Folder for the store and other data");
     app.add_flag("--dev", dev, "Keep the development keyboard shortcuts");
+    std::string exportSounds;
+    app.add_option("--export-sounds", exportSounds,
+                   "Write every sound and music piece as WAV files into this folder, then stop");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -53,6 +58,13 @@ int main(int argc, char** argv) {
     }
     // Standard error carries warnings and errors; the game's own remarks go to the debug log.
     bb::Log::SetMinimumLevel(dev ? bb::LogLevel::Info : bb::LogLevel::Warning);
+    if (!exportSounds.empty()) {
+        std::string error;
+        const int code = ExportSounds(GameSession::DefaultContentDir(), exportSounds, error);
+        if (code != 0)
+            std::fprintf(stderr, "brambleby: %s\n", error.c_str());
+        return code;
+    }
     if (app.count("--data-dir") && o.dataDir.empty()) {
         std::fprintf(stderr, "brambleby: --data-dir needs a folder (it was empty)\n");
         return 2;
@@ -108,6 +120,8 @@ int main(int argc, char** argv) {
         w.dataDir = o.dataDir;
         w.dev = dev;
         w.seed = o.seed;
+        if (app.count("--max-seconds"))
+            w.maxSeconds = o.maxSeconds;
         if (windowSize)
             w.size = std::pair{windowSize->width, windowSize->height};
         std::string error;

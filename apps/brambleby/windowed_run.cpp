@@ -1,5 +1,6 @@
 #include "apps/brambleby/windowed_run.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -99,12 +100,14 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
     // over that size, so that it comes back to it when the player restores it next time.
     WindowPlacement kept{wo.maximized ? wo.width : window->windowWidth(),
                          wo.maximized ? wo.height : window->windowHeight(), false};
+    const auto started = std::chrono::steady_clock::now();
     bb::RunWindowLoop(rt, *window, [&] {
         if (bot)
             bot->Act(rt, bb::Time::unscaledDeltaTime());
         if (!window->maximized() && window->windowWidth() > 0 && window->windowHeight() > 0)
             kept = {window->windowWidth(), window->windowHeight(), false};
-        return true;
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+        return !o.maxSeconds || elapsed.count() < *o.maxSeconds;
     });
     rt.ApplicationQuit();
     kept.maximized = window->maximized();

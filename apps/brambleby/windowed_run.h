@@ -15,6 +15,7 @@ struct WindowedOptions {
     std::string dataDir;
     bool dev = false;  // development keyboard shortcuts
     std::uint64_t seed = 1;
+    std::optional<double> maxSeconds;  // close the window after this much real time
     // Window size in screen points; none: as last closed (window.json in the data folder), else
     // a portrait size that fits the screen. The size the window has when closed is kept.
     std::optional<std::pair<int, int>> size;
