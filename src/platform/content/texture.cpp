@@ -5,13 +5,76 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include <stb_image.h>
+
+#include "platform/core/crc32.h"
+#include "platform/files/read_file.h"
 
 namespace bb {
 namespace {
 std::uint8_t ToByte(float channel) {
     return static_cast<std::uint8_t>(std::lround(Clamp01(channel) * 255.f));
+}
+
+std::uint32_t BigEndian(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+
+struct PngHeader {
+    std::uint32_t width = 0, height = 0;
+    std::uint8_t bitDepth = 0, colourType = 0, interlace = 0;
+};
+
+// How many bytes the header's pixels take once inflated (each row with its filter byte, each of
+// the seven passes of an interlaced image on its own); 0 for a header no PNG image has.
+std::size_t RawSize(const PngHeader& h) {
+    int channels = 0;
+    switch (h.colourType) {
+        case 0:
+            channels = 1;
+            break;  // grey
+        case 2:
+            channels = 3;
+            break;  // RGB
+        case 3:
+            channels = 1;
+            break;  // palette
+        case 4:
+            channels = 2;
+            break;  // grey and alpha
+        case 6:
+            channels = 4;
+            break;  // RGBA
+        default:
+            return 0;
+    }
+    constexpr auto kMaxSide = static_cast<std::uint32_t>(Texture::kMaxSide);
+    if (h.width == 0 || h.height == 0 || h.width > kMaxSide || h.height > kMaxSide ||
+        h.interlace > 1 ||
+        (h.bitDepth != 1 && h.bitDepth != 2 && h.bitDepth != 4 && h.bitDepth != 8 &&
+         h.bitDepth != 16))
+        return 0;
+    const std::size_t bits = static_cast<std::size_t>(channels) * h.bitDepth;
+    const auto rows = [&](std::size_t w, std::size_t n) {
+        return w == 0 || n == 0 ? 0 : n * (1 + (w * bits + 7) / 8);
+    };
+    if (h.interlace == 0)
+        return rows(h.width, h.height);
+    // Adam7: each pass's first column and row, and its steps.
+    static constexpr int x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
+    static constexpr int dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+    std::size_t total = 0;
+    for (int p = 0; p < 7; ++p) {
+        const std::size_t w = (h.width + dx[p] - 1 - x0[p]) / dx[p];
+        const std::size_t n = (h.height + dy[p] - 1 - y0[p]) / dy[p];
+        total += rows(h.width > static_cast<std::uint32_t>(x0[p]) ? w : 0,
+                      h.height > static_cast<std::uint32_t>(y0[p]) ? n : 0);
+    }
+    return total;
 }
 }  // namespace
 
@@ -29,14 +92,26 @@ Result<std::unique_ptr<Texture>> Texture::FromPng(std::span<const std::uint8_t> 
         return Fail("not a PNG image (the PNG signature is missing)");
     if (bytes.size() > static_cast<size_t>(INT32_MAX))
         return Fail("the PNG file is too large");
-    // Every chunk must fit in the file: the decoder sizes its buffers from the chunks' lengths, so
-    // a few bytes could otherwise ask for gigabytes.
+    // Every chunk must fit in the file (the decoder sizes its buffers from the chunks' lengths, so
+    // a few bytes could otherwise ask for gigabytes) and pass its checksum.
+    PngHeader header;
+    std::vector<std::uint8_t> imageData;
     for (size_t at = sizeof kSignature; at + 8 <= bytes.size();) {
-        const std::uint32_t chunk = (std::uint32_t{bytes[at]} << 24) |
-                                    (std::uint32_t{bytes[at + 1]} << 16) |
-                                    (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
-        if (chunk > bytes.size() - at - 8)
+        const std::uint32_t chunk = BigEndian(bytes.data() + at);
+        if (chunk > bytes.size() - at - 8 || bytes.size() - at - 8 - chunk < 4)
             return Fail("malformed PNG image (a chunk runs past the end of the file)");
+        const std::uint8_t* type = bytes.data() + at + 4;
+        const std::uint8_t* data = type + 4;
+        if (Crc32(type, 4 + static_cast<size_t>(chunk)) != BigEndian(data + chunk))
+            return Fail("damaged PNG image (the checksum of its " +
+                        std::string(reinterpret_cast<const char*>(type), 4) + " chunk at byte " +
+                        std::to_string(at) + " does not match)");
+        if (std::memcmp(type, "IHDR", 4) == 0 && chunk >= 13)
+            header = {BigEndian(data), BigEndian(data + 4), data[8], data[9], data[12]};
+        else if (std::memcmp(type, "IDAT", 4) == 0)
+            imageData.insert(imageData.end(), data, data + chunk);
+        else if (std::memcmp(type, "IEND", 4) == 0)
+            break;                              // what follows the image is not read
         at += 12 + static_cast<size_t>(chunk);  // length, type, data, checksum
     }
     const int length = static_cast<int>(bytes.size());
@@ -46,6 +121,22 @@ Result<std::unique_ptr<Texture>> Texture::FromPng(std::span<const std::uint8_t> 
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
         return Fail("the PNG image is " + std::to_string(w) + " × " + std::to_string(h) +
                     " pixels; each side must be 1 to " + std::to_string(kMaxSide));
+    // The pixels may inflate to no more than the header's size asks for: a few compressed bytes
+    // could otherwise fill gigabytes before the decoder sees that they do not fit.
+    const std::size_t raw = RawSize(header);
+    if (raw == 0)
+        return Fail("malformed PNG image (its header is not one of a PNG image)");
+    {
+        // Left unwritten until the data fills it: a header's size costs no memory by itself.
+        const std::unique_ptr<char[]> inflated(new char[raw]);
+        const int got = stbi_zlib_decode_buffer(inflated.get(), static_cast<int>(raw),
+                                                reinterpret_cast<const char*>(imageData.data()),
+                                                static_cast<int>(imageData.size()));
+        if (got < 0)
+            return Fail("malformed PNG image (its pixel data does not inflate to the " +
+                        std::to_string(w) + " × " + std::to_string(h) +
+                        " pixels of its header: damaged, or larger than it says)");
+    }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
     if (!data)
         return Fail(std::string("malformed PNG image (") + stbi_failure_reason() + ")");
@@ -63,12 +154,12 @@ Result<std::unique_ptr<Texture>> Texture::FromPng(std::span<const std::uint8_t> 
 }
 
 Result<std::unique_ptr<Texture>> Texture::LoadPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Fail("cannot open '" + path + "'");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    auto texture = FromPng(bytes);
+    // Far more than a picture of the largest size takes, compressed.
+    Result<std::string> file = ReadRegularFile(path, 256u << 20);
+    if (!file)
+        return Fail(file.error());
+    const std::string& text = file.value();
+    auto texture = FromPng({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     if (!texture)
         return Fail(path + ": " + texture.error());
     return texture;

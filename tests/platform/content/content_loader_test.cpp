@@ -1,7 +1,10 @@
 // Loading data assets, templates, textures and scenes from JSON; errors; instances of templates.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "content_test_support.h"
+#include "platform/core/crc32.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 
@@ -416,6 +419,74 @@ TEST_F(ContentTest, TexturesRejectWhatIsNotAPng) {
     }
     EXPECT_NE(Texture::FromPng(cases[4]).error().find("a chunk runs past the end of the file"),
               std::string::npos);
+}
+
+// A PNG file made of the given chunks (each with its length and checksum).
+std::vector<std::uint8_t> PngOf(
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& chunks) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto put = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    for (const auto& [type, data] : chunks) {
+        put(static_cast<std::uint32_t>(data.size()));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type.begin(), type.end());
+        out.insert(out.end(), data.begin(), data.end());
+        put(Crc32(out.data() + start, out.size() - start));
+    }
+    return out;
+}
+
+}  // namespace
+}  // namespace bb::testing_content
+
+// stb's deflate, which its PNG writer uses (its header declares it only beside the writer's code).
+extern "C" unsigned char* stbi_zlib_compress(unsigned char* data, int size, int* out, int quality);
+
+namespace bb::testing_content {
+namespace {
+
+// The IDAT chunk of `raw` (filtered rows), deflated.
+std::vector<std::uint8_t> Deflated(std::vector<std::uint8_t> raw) {
+    int size = 0;
+    unsigned char* z = stbi_zlib_compress(raw.data(), static_cast<int>(raw.size()), &size, 9);
+    std::vector<std::uint8_t> out(z, z + size);
+    std::free(z);
+    return out;
+}
+
+TEST_F(ContentTest, TexturesRefuseDamagedChunksAndPixelsBeyondTheirHeader) {
+    // An 8 × 8 grey picture: eight rows of a filter byte and eight pixels.
+    const std::vector<std::uint8_t> header = {0, 0, 0, 8, 0, 0, 0, 8, 8, 0, 0, 0, 0};
+    std::vector<std::uint8_t> pixels(8 * 9, 0x80);
+    for (std::size_t row = 0; row < 8; ++row) pixels[row * 9] = 0;  // no filter
+    const std::vector<std::uint8_t> good =
+        PngOf({{"IHDR", header}, {"IDAT", Deflated(pixels)}, {"IEND", {}}});
+    ASSERT_TRUE(Texture::FromPng(good)) << Texture::FromPng(good).error();
+
+    // The same header over 16 MB of pixel data (160 kB in the file), which the decoder would
+    // inflate whole and then use a corner of: refused.
+    const std::vector<std::uint8_t> bomb =
+        PngOf({{"IHDR", header},
+               {"IDAT", Deflated(std::vector<std::uint8_t>(16u << 20, 0))},
+               {"IEND", {}}});
+    auto refused = Texture::FromPng(bomb);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("does not inflate to the 8 × 8 pixels of its header"),
+              std::string::npos)
+        << refused.error();
+
+    // One flipped bit in the last byte of the image data (its own checksum, which the decoder
+    // does not read): the chunk's checksum catches it.
+    std::vector<std::uint8_t> damaged = good;
+    damaged[damaged.size() - 12 - 4 - 1] ^= 0x01;
+    auto broken = Texture::FromPng(damaged);
+    ASSERT_FALSE(broken);
+    EXPECT_NE(broken.error().find("the checksum of its IDAT chunk at byte 33 does not match"),
+              std::string::npos)
+        << broken.error();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/crc32.h"
 #include "platform/core/log.h"
 
 namespace bb {
@@ -25,19 +26,7 @@ enum class Op : std::uint8_t { Set = 1, Erase = 2, EraseAll = 3, Begin = 4, Comm
 enum class Type : std::uint8_t { Int = 0, Float = 1, String = 2 };
 
 std::uint32_t Crc32(std::string_view bytes) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char b : bytes)
-        crc = table[(crc ^ static_cast<std::uint8_t>(b)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return bb::Crc32(bytes.data(), bytes.size());
 }
 
 void PutU32(std::string& out, std::uint32_t v) {
