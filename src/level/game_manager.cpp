@@ -229,8 +229,15 @@ void GameManager::StartPlayerRevive() {
 }
 
 void GameManager::_SubtractCoins(int coins) {
-    if (playerCoins)
-        playerCoins->SubtractCoins(coins);
+    if (!playerCoins)
+        return;
+    // A designer-bound spend checks nothing before it: the purse never goes below zero.
+    if (coins > playerCoins->playerCurrency) {
+        bb::Log::Warning("GameManager: refused to take " + std::to_string(coins) +
+                         " coins from a purse of " + std::to_string(playerCoins->playerCurrency));
+        return;
+    }
+    playerCoins->SubtractCoins(coins);
 }
 
 void GameManager::LogChooseLevelEvent() {

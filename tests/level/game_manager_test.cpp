@@ -138,6 +138,19 @@ TEST(GameManagerTest, AProcessKilledDuringAWinLeavesTheStoreBeforeOrAfterTheWhol
     for (const std::string& state : runs.killed) EXPECT_EQ(state, before);
 }
 
+TEST(GameManagerTest, ABoundSpendNeverTakesThePurseBelowZero) {
+    PlayScene s(0);
+    bb::LogCapture log;
+    s.gm().playerCoins->AddCoins(10 - s.gm().playerCoins->playerCurrency);
+    s.gm()._SubtractCoins(4);
+    s.gm()._SubtractCoins(7);  // more than is left: refused, the purse as it was
+    EXPECT_EQ(s.gm().playerCoins->playerCurrency, 6);
+    EXPECT_EQ(keys::Read(keys::currency), 6);
+    EXPECT_TRUE(log.Contains("refused to take 7 coins from a purse of 6"));
+    s.gm()._SubtractCoins(6);
+    EXPECT_EQ(keys::Read(keys::currency), 0);
+}
+
 TEST(GameManagerTest, EachLossPaysForEveryEggSoFar) {
     PlayScene s(0);
     bb::LogCapture log;
