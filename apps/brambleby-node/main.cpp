@@ -1,11 +1,16 @@
 // brambleby-node: the headless runner of the browser build, run by node. It plays a level (the
 // bot, a scripted timeline or nobody) from a content folder on the machine and reports the
 // result as the desktop game's --headless mode does.
+#include <cstdio>
+#include <exception>
+
 #include <CLI/CLI.hpp>
 
 #include "apps/brambleby/headless_run.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     CLI::App app{"Brambleby headless, in the browser build's engine (run with node)"};
     app.footer(kExitCodesHelp);
     HeadlessOptions o;
@@ -27,4 +32,17 @@ int main(int argc, char** argv) {
     if (!inputFile.empty())
         o.inputFile = inputFile;
     return PrintHeadlessResult(RunHeadless(o), report, "brambleby-node");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brambleby-node: stopped by an unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "brambleby-node: stopped by an unexpected error\n");
+    }
+    return kExitFailed;
 }

@@ -2,6 +2,7 @@
 // headless (from the start scene, a chosen scene or straight into a level) and reports the result;
 // --screenshot renders a moment of a run offscreen.
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,9 @@
 #include "platform/backends/platform_backends.h"
 #include "platform/core/log.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     CLI::App app{"Brambleby: suck up the eggs, catch the chicks, mind the hen"};
     app.footer(kExitCodesHelp);
     bool headless = false, dev = false;
@@ -147,4 +150,19 @@ int main(int argc, char** argv) {
     if (o.screenshot)
         std::printf("screenshot: %s\n", o.screenshot->string().c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Whatever goes wrong below the game's own checks ends the run with a message and code 1,
+    // never an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brambleby: stopped by an unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "brambleby: stopped by an unexpected error\n");
+    }
+    return kExitFailed;
 }

@@ -61,6 +61,18 @@ bool MoveAside(const std::string& path, const std::vector<std::string>& sideFile
     return true;
 }
 
+// Whether `path` is a symbolic link that leads out of `folder` (or nowhere it can tell).
+bool LinksOutOf(const fs::path& path, const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec)))
+        return false;
+    const fs::path target = fs::weakly_canonical(path, ec);
+    if (ec)
+        return true;
+    const fs::path home = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, ec);
+    return ec || target.parent_path() != home;
+}
+
 }  // namespace
 
 const char* StoreTypeName(const StoreValue& value) {
@@ -107,6 +119,30 @@ void KeyValueStore::OpenAt(const std::string& path, const StoreFormat& format) {
                                      path, ec.message()));
             return;
         }
+    }
+
+    // The store writes only into its own folder: a link to a file elsewhere (the player's, or
+    // one the game must not touch) is put aside, never opened.
+    if (LinksOutOf(path, folder)) {
+        std::string moved;
+        std::string moveError;
+        const std::string target = fs::read_symlink(path, ec).string();
+        if (!MoveAside(path, {}, moved, moveError)) {
+            KeepInMemory(
+                fmt::format("{} is a symbolic link to {}, outside its folder, and it could "
+                            "not be moved aside ({})",
+                            path, target, moveError));
+            return;
+        }
+        Log::Error(
+            fmt::format("store: {} is a symbolic link to {}, outside its folder; not "
+                        "followed: moved the link to {} and started a new store",
+                        path, target, moved));
+    }
+    for (const std::string& suffix : format.sideFiles) {
+        if (LinksOutOf(path + suffix, folder) && fs::remove(path + suffix, ec))
+            Log::Error(fmt::format("store: {}{} was a symbolic link out of its folder; removed it",
+                                   path, suffix));
     }
 
     StoreOpened opened = format.open(path);
