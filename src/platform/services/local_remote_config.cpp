@@ -16,6 +16,7 @@ namespace {
 
 // A configuration file holds a few numbers: far more than that is refused with a message.
 constexpr JsonLimits kConfigLimits{1u << 20, 16};
+constexpr int kMaxThrottleMinutes = 365 * 24 * 60;
 
 }  // namespace
 
@@ -174,11 +175,16 @@ std::optional<LocalRemoteConfig::FileContents> LocalRemoteConfig::ReadFile(
         contents.outcome = *outcome;
     }
     if (doc.contains("throttleMinutes")) {
-        if (!doc["throttleMinutes"].is_number_integer()) {
-            error = settings_.file + ": throttleMinutes: expected an integer";
+        // At most a year: the end of a throttle is a time the clock can hold.
+        const nlohmann::json& t = doc["throttleMinutes"];
+        if (!t.is_number_integer() || t.get<std::int64_t>() < 0 ||
+            t.get<std::int64_t>() > kMaxThrottleMinutes) {
+            error = settings_.file +
+                    ": throttleMinutes: expected a whole number of minutes from 0 to " +
+                    std::to_string(kMaxThrottleMinutes) + ", got " + DescribeJson(t);
             return std::nullopt;
         }
-        contents.throttleMinutes = doc["throttleMinutes"].get<int>();
+        contents.throttleMinutes = t.get<int>();
     }
     return contents;
 }

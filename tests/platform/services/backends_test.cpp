@@ -109,6 +109,9 @@ TEST(LocalRemoteConfigTest, BrokenFilesAreNamedAndFetchesFault) {
         {"[1, 2]", "not a JSON object"},
         {R"({"values": [1, 2]})", "values: expected an object of integers"},
         {R"({"fetch": "sometimes"})", "fetch: expected \"success\""},
+        {R"({"fetch": "throttle", "throttleMinutes": 2147483647})",
+         "throttleMinutes: expected a whole number of minutes from 0 to 525600"},
+        {R"({"throttleMinutes": -5})", "throttleMinutes: expected a whole number of minutes"},
     };
     const auto file = TempFile("remote.json");
     for (const Case& c : cases) {
