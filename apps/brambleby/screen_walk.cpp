@@ -191,18 +191,19 @@ bb::Result<WayResult> ScreenWalker::Take(const ScreenWay& way, double limit) {
     bb::SceneManager& scenes = session_->runtime().scenes();
     WayResult result;
     worst_ = 0.0;
+    // The play scene reloading itself: the level controller of the scene tapped in is gone and
+    // a new one is up.
+    const bb::Ref<GameManager> tappedIn = GameManager::instance;
     if (bb::Result<> tapped = Tap(way.button); !tapped)
         return bb::Fail(tapped.error());
     double t = kFrame;
     result.frames = 1;
-    // The play scene reloading itself: the new one has a level controller whose level has not
-    // started yet (its start panel is up).
     auto arrivedIn = [&](const std::string& name) {
         if (scenes.hasPendingLoad() || scenes.activeScene().name() != name)
             return false;
         if (way.from != way.to)
             return true;
-        return GameManager::instance && !GameManager::instance->hasGamestarted;
+        return GameManager::instance && !tappedIn;
     };
     bool arrived = false;
     while (t <= limit) {
