@@ -133,6 +133,13 @@ TEST(HeadlessRunTest, BrokenFilesAreRefusedWithFileAndPositionAndTheStoreStaysAs
         {"object.json", "{\"events\": [{\"t\": 0, \"call\": \"Nobody#GameManager.Pause\"}]}", false,
          "object.json: events[0].call: no object 'Nobody'"},
     };
+    // Nested far deeper than any file needs (a parser or a message that recursed would run out
+    // of stack): refused with the place.
+    const std::string deep(70000, '[');
+    cases.push_back({"deep.json", "{\"events\": " + deep, false, "deep.json: events[0][0][0]"});
+    cases.push_back({"deeplevel.json",
+                     "{\"type\": \"LevelSO\", \"fields\": {\"levelTime\": " + deep, true,
+                     "deeplevel.json: fields.levelTime[0]"});
     std::string many = "{\"events\": [";
     for (int i = 0; i <= 100000; ++i) many += "{\"t\": 0, \"key\": \"Space\"},";
     many.back() = ']';
@@ -212,6 +219,27 @@ TEST(HeadlessRunTest, LevelFileWithItsMapBesideIt) {
     ASSERT_EQ(r.exitCode, 0) << r.error;
     EXPECT_EQ(r.report["outcome"], "won");
     EXPECT_EQ(r.report["eggsPicked"], 8);
+}
+
+TEST(HeadlessRunTest, AReportThatCannotBeWrittenWholeFailsTheRun) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    HeadlessResult played;
+    played.report = {{"level", 0}, {"outcome", "won"}, {"saved", true}};
+    // The open succeeds, the writes do not (a full disk).
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PrintHeadlessResult(played, "/dev/full", "brambleby"), kExitFailed);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "cannot write the report to /dev/full: No space left on device"),
+              std::string::npos);
+    // A run that played but could not save keeps its code when the report is written.
+    TempDir dir;
+    played.exitCode = kExitNotSaved;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PrintHeadlessResult(played, (dir.path() / "r.json").string(), "brambleby"),
+              kExitNotSaved);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::file_size(dir.path() / "r.json") > 0);
 }
 
 }  // namespace

@@ -125,6 +125,21 @@ TEST(LocalRemoteConfigTest, BrokenFilesAreNamedAndFetchesFault) {
         EXPECT_TRUE(log.Contains(file.string() + ": " + c.error)) << c.json;
         EXPECT_EQ(config.Info().lastFetchFailureReason, bb::FetchFailureReason::Error);
     }
+    // A document nested 70,000 deep, as a fetched file and as the values a run activated: named
+    // and refused, never a crash.
+    std::ofstream(file) << "{\"values\": " << std::string(70000, '[');
+    {
+        bb::LogCapture log;
+        bb::MainThread::Clear();
+        bb::LocalRemoteConfig config(
+            {file.string(), file.string(), bb::DependencyStatus::Available, 0.f});
+        EXPECT_TRUE(log.Contains(file.string() + ": values[0][0]")) << "the activated values";
+        EXPECT_TRUE(log.Contains("starting from the defaults"));
+        bb::Task<> fetch = config.FetchAsync();
+        bb::MainThread::Drain();
+        EXPECT_TRUE(fetch.IsFaulted());
+        EXPECT_TRUE(log.Contains("nested deeper than 16 levels"));
+    }
     // A value that is not an integer is left out, with its key named; the rest is fetched.
     std::ofstream(file) << R"({"values": {"A": 1.5, "B": 7, "C": "9"}})";
     bb::LogCapture log;
