@@ -170,9 +170,7 @@ bb::Result<> GameSession::OpenServices() {
                                      : std::filesystem::path(options_.dataDir);
         settings.remoteConfig.activeFile = (data / "remote_config_active.json").string();
     }
-    const std::string database =
-        backends_.servicesDatabase ? backends_.servicesDatabase(store_->Path()) : store_->Path();
-    bb::ServiceSet set = bb::Services::MakeLocal(settings, database);
+    bb::ServiceSet set = bb::Services::MakeLocal(settings, store_.get());
     // The stand-in ads are drawn from the game's own templates.
     if (auto* ads = dynamic_cast<bb::LocalAdService*>(set.ads.get())) {
         bb::Result<bb::Template*> banner = assets_->LoadTemplate("ad_banner");

@@ -1,6 +1,5 @@
-// The game session runs on the backends it is handed: a bundle with the journal store (and the
-// services' tables in a file of their own), counted physics and navigation factories plays a
-// level, and the progress lands in the journal.
+// The game session runs on the backends it is handed: a bundle with the journal store, counted
+// physics and navigation factories plays a level, and the progress lands in the journal.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -34,7 +33,6 @@ TEST(SessionBackendsTest, TheSessionOpensWhatItsBundleMakes) {
         options.afterDurableWrite = [&] { ++synced; };
         return bb::KeyValueStore::OpenFile(path, bb::JournalStoreFormat(options));
     };
-    backends.servicesDatabase = [&](const std::string&) { return (dir / "services.db").string(); };
     const auto makePhysics = backends.makePhysics;
     backends.makePhysics = [&] {
         ++physics;
@@ -55,7 +53,6 @@ TEST(SessionBackendsTest, TheSessionOpensWhatItsBundleMakes) {
         ASSERT_TRUE(session.Open().ok());
         for (const bb::LogLine& line : log.Lines())
             EXPECT_NE(line.level, bb::LogLevel::Error) << line.text;
-        EXPECT_TRUE(fs::exists(dir / "services.db"));
         EXPECT_EQ(session.store().Path(), storePath);
         EXPECT_EQ(physics, 1);
         EXPECT_EQ(navigation, 1);

@@ -48,7 +48,7 @@ protected:
     void Install(const bb::ServiceSettings& s) {
         bb::Services::Reset();
         bb::Services::SetSettings(s);
-        bb::Services::Install(bb::Services::MakeLocal(s, ""));
+        bb::Services::Install(bb::Services::MakeLocal(s, &store.Get()));
     }
 
     void Run(float seconds) {

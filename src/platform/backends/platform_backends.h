@@ -23,9 +23,6 @@ struct PlatformBackends {
     std::function<FolderLockResult(const std::string& folder)> lockDataFolder;
     // The store kept in the file at a path (always a usable store, as KeyValueStore promises).
     std::function<std::unique_ptr<KeyValueStore>(const std::string& path)> openStore;
-    // The SQLite file the local services keep their tables in (the notification schedule), given
-    // the store's file: the store's own when that is SQLite. Empty: the store's file.
-    std::function<std::string(const std::string& storePath)> servicesDatabase;
     std::function<std::unique_ptr<PhysicsBackend>()> makePhysics;
     // Room for maxAgents agents on the surface at once.
     std::function<std::unique_ptr<NavigationBackend>(int maxAgents)> makeNavigation;

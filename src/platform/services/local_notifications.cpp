@@ -1,12 +1,16 @@
 #include "platform/services/local_notifications.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
-#include <sqlite3.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/services/main_thread.h"
+#include "platform/store/key_value_store.h"
 
 namespace bb {
 
@@ -33,149 +37,55 @@ WallTime FromMs(std::int64_t ms) {
     return WallTime(std::chrono::milliseconds(ms));
 }
 
+std::string RowOf(const std::string& channel, const Notification& n) {
+    nlohmann::json row = {{"channel", channel},
+                          {"title", n.title},
+                          {"text", n.text},
+                          {"smallIcon", n.smallIcon},
+                          {"largeIcon", n.largeIcon},
+                          {"showTimestamp", n.showTimestamp},
+                          {"fireTimeMs", ToMs(n.fireTime)},
+                          {"repeatSeconds", nullptr}};
+    if (n.repeatInterval)
+        row["repeatSeconds"] = n.repeatInterval->count();
+    return row.dump();
+}
+
+// A row written by RowOf; nothing (after a warning) when it is not one.
+std::optional<PendingNotification> FromRow(std::int64_t id, const std::string& text) {
+    const nlohmann::json row = nlohmann::json::parse(text, nullptr, false);
+    const auto str = [&](const char* key) {
+        return row.contains(key) && row[key].is_string() ? row[key].get<std::string>() : "";
+    };
+    if (!row.is_object() || !row.contains("fireTimeMs") || !row["fireTimeMs"].is_number_integer() ||
+        !row.contains("channel") || !row["channel"].is_string() || id > INT32_MAX) {
+        Log::Warning(
+            fmt::format("Notifications: skipping pending notification {}, which is not "
+                        "a notification the game wrote",
+                        id));
+        return std::nullopt;
+    }
+    PendingNotification p;
+    p.id = static_cast<int>(id);
+    p.channel = str("channel");
+    p.notification.title = str("title");
+    p.notification.text = str("text");
+    p.notification.smallIcon = str("smallIcon");
+    p.notification.largeIcon = str("largeIcon");
+    p.notification.showTimestamp = row.value("showTimestamp", false);
+    p.notification.fireTime = FromMs(row["fireTimeMs"].get<std::int64_t>());
+    if (row.contains("repeatSeconds") && row["repeatSeconds"].is_number_integer())
+        p.notification.repeatInterval =
+            std::chrono::seconds(row["repeatSeconds"].get<std::int64_t>());
+    return p;
+}
+
 }  // namespace
 
-// The pending schedule: one row per notification in the store's database file.
-class LocalNotifications::Table {
-public:
-    explicit Table(const std::string& path) {
-        if (!path.empty() && Open(path))
-            return;
-        if (!path.empty())
-            Log::Error("Notifications: cannot keep the schedule in " + path +
-                       "; keeping it in memory for this run");
-        Open(":memory:");
-    }
-    ~Table() {
-        if (db_)
-            sqlite3_close(db_);
-    }
-
-    int Insert(const std::string& channel, const Notification& n) {
-        Statement s(db_,
-                    "INSERT INTO pending_notifications (channel, title, body, small_icon, "
-                    "large_icon, show_timestamp, fire_time_ms, repeat_seconds) VALUES "
-                    "(?, ?, ?, ?, ?, ?, ?, ?)");
-        if (!s)
-            return -1;
-        sqlite3_bind_text(s, 1, channel.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, n.title.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 3, n.text.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 4, n.smallIcon.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 5, n.largeIcon.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(s, 6, n.showTimestamp ? 1 : 0);
-        sqlite3_bind_int64(s, 7, ToMs(n.fireTime));
-        if (n.repeatInterval)
-            sqlite3_bind_int64(s, 8, n.repeatInterval->count());
-        else
-            sqlite3_bind_null(s, 8);
-        if (sqlite3_step(s) != SQLITE_DONE)
-            return Fail("schedule");
-        return static_cast<int>(sqlite3_last_insert_rowid(db_));
-    }
-
-    std::vector<PendingNotification> All() const {
-        std::vector<PendingNotification> out;
-        Statement s(db_,
-                    "SELECT id, channel, title, body, small_icon, large_icon, show_timestamp, "
-                    "fire_time_ms, repeat_seconds FROM pending_notifications ORDER BY "
-                    "fire_time_ms, id");
-        if (!s)
-            return out;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            PendingNotification p;
-            p.id = sqlite3_column_int(s, 0);
-            p.channel = Column(s, 1);
-            p.notification.title = Column(s, 2);
-            p.notification.text = Column(s, 3);
-            p.notification.smallIcon = Column(s, 4);
-            p.notification.largeIcon = Column(s, 5);
-            p.notification.showTimestamp = sqlite3_column_int(s, 6) != 0;
-            p.notification.fireTime = FromMs(sqlite3_column_int64(s, 7));
-            if (sqlite3_column_type(s, 8) != SQLITE_NULL)
-                p.notification.repeatInterval = std::chrono::seconds(sqlite3_column_int64(s, 8));
-            out.push_back(std::move(p));
-        }
-        return out;
-    }
-
-    void Remove(int id) { Exec("DELETE FROM pending_notifications WHERE id = ?", id); }
-    void MoveTo(int id, WallTime when) {
-        Statement s(db_, "UPDATE pending_notifications SET fire_time_ms = ? WHERE id = ?");
-        if (!s)
-            return;
-        sqlite3_bind_int64(s, 1, ToMs(when));
-        sqlite3_bind_int(s, 2, id);
-        if (sqlite3_step(s) != SQLITE_DONE)
-            Fail("reschedule");
-    }
-    void Clear() { Exec("DELETE FROM pending_notifications", std::nullopt); }
-
-private:
-    class Statement {
-    public:
-        Statement(sqlite3* db, const char* sql) {
-            if (db && sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-                Log::Error(std::string("Notifications: ") + sqlite3_errmsg(db));
-                stmt_ = nullptr;
-            }
-        }
-        ~Statement() { sqlite3_finalize(stmt_); }
-        Statement(const Statement&) = delete;
-        Statement& operator=(const Statement&) = delete;
-        operator sqlite3_stmt*() const { return stmt_; }
-        explicit operator bool() const { return stmt_ != nullptr; }
-
-    private:
-        sqlite3_stmt* stmt_ = nullptr;
-    };
-
-    static std::string Column(sqlite3_stmt* s, int i) {
-        const unsigned char* t = sqlite3_column_text(s, i);
-        return t ? reinterpret_cast<const char*>(t) : "";
-    }
-
-    bool Open(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-            return false;
-        }
-        sqlite3_busy_timeout(db_, 2000);
-        const char* schema =
-            "CREATE TABLE IF NOT EXISTS pending_notifications (id INTEGER PRIMARY KEY, channel "
-            "TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL, small_icon TEXT NOT NULL, "
-            "large_icon TEXT NOT NULL, show_timestamp INTEGER NOT NULL, fire_time_ms INTEGER NOT "
-            "NULL, repeat_seconds INTEGER)";
-        if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-            return false;
-        }
-        return true;
-    }
-
-    void Exec(const char* sql, std::optional<int> id) {
-        Statement s(db_, sql);
-        if (!s)
-            return;
-        if (id)
-            sqlite3_bind_int(s, 1, *id);
-        if (sqlite3_step(s) != SQLITE_DONE)
-            Fail("update");
-    }
-
-    int Fail(const char* what) const {
-        Log::Error(std::string("Notifications: cannot ") + what + " (" + sqlite3_errmsg(db_) + ")");
-        return -1;
-    }
-
-    sqlite3* db_ = nullptr;
-};
-
-LocalNotifications::LocalNotifications(const std::string& databasePath)
-    : table_(std::make_unique<Table>(databasePath)), deliver_(&DeliverToDesktop) {
+LocalNotifications::LocalNotifications(KeyValueStore* store)
+    : ownStore_(store ? nullptr : KeyValueStore::OpenInMemory()),
+      store_(store ? store : ownStore_.get()),
+      deliver_(&DeliverToDesktop) {
     ticker_ = MainThread::AddTicker([this](float dt) {
         sinceCheck_ += dt;
         if (sinceCheck_ >= 1.f) {
@@ -199,29 +109,38 @@ int LocalNotifications::Schedule(const Notification& notification, const std::st
                    "' not scheduled");
         return -1;
     }
-    return table_->Insert(channelId, notification);
+    const std::int64_t id = store_->AddRow(kTable, RowOf(channelId, notification));
+    return id > INT32_MAX ? -1 : static_cast<int>(id);
 }
 
 NotificationStatus LocalNotifications::Status(int id) const {
     if (auto it = delivered_.find(id); it != delivered_.end())
         return it->second;
-    for (const PendingNotification& p : table_->All())
-        if (p.id == id)
-            return NotificationStatus::Scheduled;
-    return NotificationStatus::Unknown;
+    const StoreRows rows = store_->Rows(kTable);
+    const auto it = rows.find(id);
+    return it != rows.end() && FromRow(id, it->second) ? NotificationStatus::Scheduled
+                                                       : NotificationStatus::Unknown;
 }
 
 void LocalNotifications::CancelAll() {
-    table_->Clear();
+    store_->ClearTable(kTable);
 }
 
 std::vector<PendingNotification> LocalNotifications::Pending() const {
-    return table_->All();
+    std::vector<PendingNotification> out;
+    for (const auto& [id, row] : store_->Rows(kTable)) {
+        if (std::optional<PendingNotification> p = FromRow(id, row))
+            out.push_back(std::move(*p));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.notification.fireTime < b.notification.fireTime;
+    });
+    return out;
 }
 
 void LocalNotifications::DeliverDue() {
     const WallTime now = WallClock::Now();
-    for (const PendingNotification& p : table_->All()) {
+    for (PendingNotification& p : Pending()) {
         if (p.notification.fireTime > now)
             break;
         if (deliver_)
@@ -232,9 +151,10 @@ void LocalNotifications::DeliverDue() {
             WallTime next = p.notification.fireTime;
             const auto behind = now - next;
             next += *every * (behind / *every + 1);
-            table_->MoveTo(p.id, next);
+            p.notification.fireTime = next;
+            store_->SetRow(kTable, p.id, RowOf(p.channel, p.notification));
         } else {
-            table_->Remove(p.id);
+            store_->EraseRow(kTable, p.id);
             delivered_[p.id] = NotificationStatus::Delivered;
         }
     }

@@ -1,8 +1,9 @@
-// LocalNotifications: the notification scheduler on this machine. The pending schedule lives in
-// a table of the store's database file (in memory for an in-memory store), so it survives
-// restarts. While the game runs, a notification that falls due is delivered through the desktop
-// notification service (notify-send) when there is one, and a repeating one moves on by its
-// interval; one that fell due while the game was closed is delivered at the next start.
+// LocalNotifications: the notification scheduler on this machine. The pending schedule is a
+// table of the game's store (its rows live in the store's file, in the same transactions as the
+// values: a button press that schedules inside a store batch lands with the batch or not at all),
+// so it survives restarts. While the game runs, a notification that falls due is delivered through
+// the desktop notification service (notify-send) when there is one, and a repeating one moves on by
+// its interval; one that fell due while the game was closed is delivered at the next start.
 #pragma once
 
 #include <functional>
@@ -14,13 +15,16 @@
 
 namespace bb {
 
+class KeyValueStore;
+
 class LocalNotifications final : public NotificationService {
 public:
     // Shows one notification; false (after logging why) when it could not be shown.
     using Deliverer = std::function<bool(const std::string& channel, const Notification&)>;
 
-    // databasePath: the store's file; empty keeps the schedule in memory.
-    explicit LocalNotifications(const std::string& databasePath = "");
+    // The schedule is kept in `store`, which must outlive this service; nullptr keeps it in an
+    // in-memory store of its own.
+    explicit LocalNotifications(KeyValueStore* store = nullptr);
     ~LocalNotifications() override;
 
     // Replaces the desktop notification service (tests).
@@ -40,9 +44,12 @@ public:
     // page's notifications in the browser (native/ and web/desktop_notification.cpp).
     static bool DeliverToDesktop(const std::string& channel, const Notification& notification);
 
+    // The store table that holds the schedule, one row per pending notification.
+    static constexpr const char* kTable = "pending_notifications";
+
 private:
-    class Table;
-    std::unique_ptr<Table> table_;
+    std::unique_ptr<KeyValueStore> ownStore_;
+    KeyValueStore* store_;
     std::map<std::string, NotificationChannel> channels_;
     std::map<int, NotificationStatus> delivered_;
     Deliverer deliver_;

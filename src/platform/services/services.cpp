@@ -155,12 +155,12 @@ void Services::SetSettings(ServiceSettings settings) {
     I().settings = std::move(settings);
 }
 
-ServiceSet Services::MakeLocal(const ServiceSettings& settings, const std::string& databasePath) {
+ServiceSet Services::MakeLocal(const ServiceSettings& settings, KeyValueStore* store) {
     ServiceSet set;
     set.ads = std::make_unique<LocalAdService>(settings.ads);
     set.remoteConfig = std::make_unique<LocalRemoteConfig>(settings.remoteConfig);
     set.signIn = std::make_unique<LocalSignIn>(settings.signIn);
-    set.notifications = std::make_unique<LocalNotifications>(databasePath);
+    set.notifications = std::make_unique<LocalNotifications>(store);
     set.share = std::make_unique<LocalShareSheet>();
     return set;
 }

@@ -19,6 +19,8 @@
 
 namespace bb {
 
+class KeyValueStore;
+
 // The game's settings for its services (content/settings/services.json).
 struct ServiceSettings {
     std::string adGameId;           // the advertising game identifier, 7 digits
@@ -53,9 +55,9 @@ public:
     // Takes over the backends given (the others stay as they are) and the settings.
     static void Install(ServiceSet set);
     static void SetSettings(ServiceSettings settings);
-    // Local backends built from the settings; notifications keep their schedule in the store's
-    // database file (databasePath; empty keeps it in memory).
-    static ServiceSet MakeLocal(const ServiceSettings& settings, const std::string& databasePath);
+    // Local backends built from the settings; notifications keep their schedule in `store` (which
+    // outlives them; nullptr keeps it in memory).
+    static ServiceSet MakeLocal(const ServiceSettings& settings, KeyValueStore* store);
     // Drops every backend and setting and everything queued for the main thread (tests).
     static void Reset();
 

@@ -151,12 +151,14 @@ void KeyValueStore::OpenAt(const std::string& path, const StoreFormat& format) {
         const bool damaged = opened.outcome == StoreOpenOutcome::Salvaged;
         // Keep what could be read: move the file aside and write the values into a new one.
         StoreValues salvaged = std::move(opened.values);
+        StoreTables salvagedTables = std::move(opened.tables);
         const std::string why = opened.error;
         opened = {};
         std::string moved;
         std::string moveError;
         if (!MoveAside(path, format.sideFiles, moved, moveError)) {
             values_ = std::move(salvaged);
+            tables_ = std::move(salvagedTables);
             KeepInMemory(
                 fmt::format("{}: {}, and it could not be moved aside ({})", path, why, moveError));
             return;
@@ -164,14 +166,19 @@ void KeyValueStore::OpenAt(const std::string& path, const StoreFormat& format) {
         opened = format.open(path);
         if (opened.outcome != StoreOpenOutcome::Ok) {
             values_ = std::move(salvaged);
+            tables_ = std::move(salvagedTables);
             KeepInMemory(fmt::format("could not open a new store at {} ({})", path, opened.error));
             return;
         }
         backend_ = std::move(opened.backend);
         path_ = path;
         values_ = std::move(salvaged);
+        tables_ = std::move(salvagedTables);
         bool saved = backend_->BeginBatch();
         for (const auto& [key, value] : values_) saved = saved && backend_->Put(key, value);
+        for (const auto& [table, rows] : tables_) {
+            for (const auto& [id, row] : rows) saved = saved && backend_->PutRow(table, id, row);
+        }
         saved = saved && backend_->CommitBatch();
         if (!saved)
             backend_->RollbackBatch();
@@ -204,6 +211,7 @@ void KeyValueStore::OpenAt(const std::string& path, const StoreFormat& format) {
     }
     backend_ = std::move(opened.backend);
     values_ = std::move(opened.values);
+    tables_ = std::move(opened.tables);
     path_ = path;
 }
 
@@ -268,7 +276,8 @@ void KeyValueStore::Put(std::string_view key, StoreValue value) {
     StoreValue& slot = it != values_.end() ? it->second : values_[std::string(key)];
     slot = std::move(value);
     const StoreValue& stored = slot;
-    Persist("write", key, [&](StoreBackend& backend) { return backend.Put(key, stored); });
+    Persist(fmt::format("write key \"{}\"", key), key,
+            [&](StoreBackend& backend) { return backend.Put(key, stored); });
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {
@@ -282,7 +291,8 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     if (it == values_.end())
         return;
     values_.erase(it);
-    Persist("delete", key, [&](StoreBackend& backend) { return backend.Erase(key); });
+    Persist(fmt::format("delete key \"{}\"", key), key,
+            [&](StoreBackend& backend) { return backend.Erase(key); });
 }
 
 void KeyValueStore::DeleteAll() {
@@ -293,8 +303,58 @@ void KeyValueStore::DeleteAll() {
 
 void KeyValueStore::Flush() {
     std::lock_guard lock(mutex_);
-    if (backend_)
+    // Inside a batch the writes are not in the file yet: the flush follows its commit.
+    if (batchDepth_ > 0)
+        flushAfterBatch_ = true;
+    else if (backend_)
         backend_->Flush();
+}
+
+std::int64_t KeyValueStore::AddRow(std::string_view table, std::string_view row) {
+    std::lock_guard lock(mutex_);
+    auto it = tables_.find(table);
+    if (it == tables_.end())
+        it = tables_.emplace(std::string(table), StoreRows{}).first;
+    const std::int64_t id = it->second.empty() ? 1 : it->second.rbegin()->first + 1;
+    it->second[id] = std::string(row);
+    Persist(fmt::format("add a row to table \"{}\"", table), table,
+            [&](StoreBackend& backend) { return backend.PutRow(table, id, row); });
+    return id;
+}
+
+void KeyValueStore::SetRow(std::string_view table, std::int64_t id, std::string_view row) {
+    std::lock_guard lock(mutex_);
+    auto it = tables_.find(table);
+    if (it == tables_.end())
+        it = tables_.emplace(std::string(table), StoreRows{}).first;
+    it->second[id] = std::string(row);
+    Persist(fmt::format("write a row of table \"{}\"", table), table,
+            [&](StoreBackend& backend) { return backend.PutRow(table, id, row); });
+}
+
+void KeyValueStore::EraseRow(std::string_view table, std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    const auto it = tables_.find(table);
+    if (it == tables_.end() || it->second.erase(id) == 0)
+        return;
+    Persist(fmt::format("erase a row of table \"{}\"", table), table,
+            [&](StoreBackend& backend) { return backend.EraseRow(table, id); });
+}
+
+void KeyValueStore::ClearTable(std::string_view table) {
+    std::lock_guard lock(mutex_);
+    const auto it = tables_.find(table);
+    if (it == tables_.end() || it->second.empty())
+        return;
+    it->second.clear();
+    Persist(fmt::format("clear table \"{}\"", table), table,
+            [&](StoreBackend& backend) { return backend.ClearTable(table); });
+}
+
+StoreRows KeyValueStore::Rows(std::string_view table) const {
+    std::lock_guard lock(mutex_);
+    const auto it = tables_.find(table);
+    return it == tables_.end() ? StoreRows{} : it->second;
 }
 
 std::vector<StoreEntry> KeyValueStore::Entries() const {
@@ -305,7 +365,7 @@ std::vector<StoreEntry> KeyValueStore::Entries() const {
     return entries;
 }
 
-void KeyValueStore::Persist(std::string_view action, std::string_view key,
+void KeyValueStore::Persist(std::string_view what, std::string_view key,
                             const std::function<bool(StoreBackend&)>& write) {
     if (!backend_)
         return;
@@ -313,14 +373,12 @@ void KeyValueStore::Persist(std::string_view action, std::string_view key,
         return;  // the batch is undone in the file anyway
     if (!write(*backend_)) {
         // The change stays in memory, so this run still sees it; only the file misses it.
-        Log::Error(fmt::format("store: could not {}{}{}{} in {}: {}", action,
-                               key.empty() ? "" : " key \"", key, key.empty() ? "" : "\"", path_,
-                               backend_->Error()));
+        Log::Error(fmt::format("store: could not {} in {}: {}", what, path_, backend_->Error()));
         lost_ = true;
         if (batchOpen_)
             batchFailed_ = true;
     } else if (!batchOpen_) {
-        backend_->Settle(values_);
+        backend_->Settle(values_, tables_);
     }
     if (writeHook_)
         writeHook_(key);
@@ -342,13 +400,21 @@ void KeyValueStore::BeginBatch() {
 
 void KeyValueStore::EndBatch() {
     std::lock_guard lock(mutex_);
-    if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchOpen_)
+    if (batchDepth_ == 0 || --batchDepth_ > 0)
         return;
+    const bool flush = std::exchange(flushAfterBatch_, false);
+    if (!batchOpen_) {
+        if (flush && backend_)
+            backend_->Flush();
+        return;
+    }
     batchOpen_ = false;
     if (!backend_)
         return;
     if (!batchFailed_ && backend_->CommitBatch()) {
-        backend_->Settle(values_);
+        backend_->Settle(values_, tables_);
+        if (flush)
+            backend_->Flush();
         return;
     }
     if (!batchFailed_)

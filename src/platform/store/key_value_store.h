@@ -59,8 +59,19 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Syncs the file to the disk, so the values also outlive a power cut.
+    // Syncs the file to the disk, so the values also outlive a power cut (inside a batch: once the
+    // batch has landed).
     void Flush();
+
+    // Tables: rows of text by id that a service keeps in the store's file beside the values (the
+    // notification schedule). They are written like values (a batch holds them too) but are not
+    // keys: DeleteAll and Entries leave them out. AddRow returns the new row's id (from 1, above
+    // every id the table holds).
+    std::int64_t AddRow(std::string_view table, std::string_view row);
+    void SetRow(std::string_view table, std::int64_t id, std::string_view row);
+    void EraseRow(std::string_view table, std::int64_t id);
+    void ClearTable(std::string_view table);
+    StoreRows Rows(std::string_view table) const;
 
     // Opens a batch: the writes until the matching EndBatch land in the file in one transaction.
     // Batches nest; only the outermost one commits. A write that fails inside a batch (a full
@@ -70,7 +81,7 @@ public:
     bool InBatch() const;
 
     // Fault injection for tests: called after every write has been handed to the backend (in
-    // or outside a batch), with the key written ("" for DeleteAll).
+    // or outside a batch), with the key written ("" for DeleteAll, the table for a row).
     void SetWriteHookForTests(std::function<void(std::string_view key)> hook);
 
     // Every key with its value, sorted by key (byte order).
@@ -87,8 +98,8 @@ private:
     KeyValueStore();
     void OpenAt(const std::string& path, const StoreFormat& format);
     void Put(std::string_view key, StoreValue value);
-    // Hands one write to the backend; logs a failure.
-    void Persist(std::string_view action, std::string_view key,
+    // Hands one write to the backend; logs a failure ("could not <what>").
+    void Persist(std::string_view what, std::string_view key,
                  const std::function<bool(StoreBackend&)>& write);
     void KeepInMemory(std::string_view reason);
 
@@ -97,8 +108,10 @@ private:
     bool batchOpen_ = false;    // the backend holds the current batch open
     bool batchFailed_ = false;  // a write of the current batch did not reach the file
     bool lost_ = false;         // see LostWrites
+    bool flushAfterBatch_ = false;
     std::function<void(std::string_view)> writeHook_;
     StoreValues values_;
+    StoreTables tables_;
     std::unique_ptr<StoreBackend> backend_;
     std::string path_;
 };

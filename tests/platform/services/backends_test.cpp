@@ -1,5 +1,5 @@
 // The local service backends on their own: tasks and the main thread, link checks, the
-// notification schedule kept in the database file, the remote-configuration and settings files.
+// notification schedule kept in the store's file, the remote-configuration and settings files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,10 @@
 #include "platform/services/main_thread.h"
 #include "platform/services/services.h"
 #include "platform/services/task.h"
+#include "platform/store/journal/journal_store.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/sqlite/sqlite_store.h"
+#include "platform/store/store.h"
 
 namespace {
 
@@ -74,29 +78,61 @@ TEST(AppServicesTest, OnlyWebLinksAreHandedOn) {
     bb::AppServices::SetUrlLauncher({});
 }
 
-TEST(LocalNotificationsTest, ScheduleSurvivesReopeningTheDatabase) {
-    const auto db = TempFile("notify.db");
-    std::filesystem::remove(db);
+// The schedule lives in the store's file in both formats, and lands with the store's batch or
+// not at all: a run killed with a batch open (a button press half-way) leaves the file as it was.
+TEST(LocalNotificationsTest, ScheduleIsKeptInTheStoreFileAndLandsWithItsBatch) {
+    const struct {
+        const char* name;
+        bb::StoreFormat format;
+    } formats[] = {{"sqlite", bb::SqliteStoreFormat()}, {"journal", bb::JournalStoreFormat()}};
     const bb::WallTime when = bb::WallTime(std::chrono::hours(500000));
-    {
-        bb::LocalNotifications n(db.string());
-        n.RegisterChannel(
+    const bb::Notification note{
+        "Title", "Body", "icon_1", "icon_2", true, when, std::chrono::hours(6)};
+    const auto open = [](const std::filesystem::path& file, const bb::StoreFormat& format) {
+        auto store = bb::KeyValueStore::OpenFile(file.string(), format);
+        auto n = std::make_unique<bb::LocalNotifications>(store.get());
+        n->RegisterChannel(
             {"c", "Default Channel", "Generic Notifications", bb::NotificationImportance::High});
-        bb::Notification note{
-            "Title", "Body", "icon_1", "icon_2", true, when, std::chrono::hours(6)};
-        EXPECT_EQ(n.Schedule(note, "nowhere"), -1);  // no such channel
-        const int id = n.Schedule(note, "c");
-        EXPECT_EQ(n.Status(id), bb::NotificationStatus::Scheduled);
+        return std::make_pair(std::move(store), std::move(n));
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const auto file = TempFile(std::string("notify.") + f.name);
+        std::filesystem::remove(file);
+        {
+            auto [store, n] = open(file, f.format);
+            bb::StoreBatch press(*store);
+            EXPECT_EQ(n->Schedule(note, "nowhere"), -1);  // no such channel
+            const int id = n->Schedule(note, "c");
+            EXPECT_EQ(n->Status(id), bb::NotificationStatus::Scheduled);
+            store->SetInt("isNotify", 1);
+        }
+        {
+            auto [store, n] = open(file, f.format);
+            auto pending = n->Pending();
+            ASSERT_EQ(pending.size(), 1u);
+            EXPECT_EQ(pending[0].notification.title, "Title");
+            EXPECT_EQ(pending[0].notification.fireTime, when);
+            EXPECT_EQ(pending[0].notification.repeatInterval,
+                      std::chrono::seconds(std::chrono::hours(6)));
+            store->DeleteAll();  // a reset of the progress keeps the schedule
+            EXPECT_EQ(n->Pending().size(), 1u);
+            // Killed in the middle of a press: neither the cancel nor the key reach the file.
+            store->BeginBatch();
+            n->CancelAll();
+            store->SetInt("isNotify", 0);
+            EXPECT_TRUE(n->Pending().empty());
+        }
+        {
+            auto [store, n] = open(file, f.format);
+            EXPECT_EQ(n->Pending().size(), 1u);
+            EXPECT_FALSE(store->HasKey("isNotify"));
+            n->CancelAll();
+        }
+        auto [store, n] = open(file, f.format);
+        EXPECT_TRUE(n->Pending().empty());
+        std::filesystem::remove(file);
     }
-    bb::LocalNotifications again(db.string());
-    auto pending = again.Pending();
-    ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending[0].notification.title, "Title");
-    EXPECT_EQ(pending[0].notification.fireTime, when);
-    EXPECT_EQ(pending[0].notification.repeatInterval, std::chrono::seconds(std::chrono::hours(6)));
-    again.CancelAll();
-    EXPECT_TRUE(again.Pending().empty());
-    std::filesystem::remove(db);
 }
 
 TEST(LocalRemoteConfigTest, BrokenFilesAreNamedAndFetchesFault) {

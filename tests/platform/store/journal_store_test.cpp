@@ -164,14 +164,16 @@ TEST_F(JournalStoreTest, TheHookRunsOnceForEachWriteOutsideABatchAndOnceForABatc
     EXPECT_EQ(synced, 3);
 }
 
-TEST_F(JournalStoreTest, AGrowingFileIsRewrittenShorterAndKeepsEveryValue) {
+TEST_F(JournalStoreTest, AGrowingFileIsRewrittenShorterAndKeepsEveryValueAndRow) {
     int synced = 0;
     JournalStoreOptions options;
     options.compactAtBytes = 512;
     options.afterDurableWrite = [&] { ++synced; };
     {
         auto store = KeyValueStore::OpenFile(path_, JournalStoreFormat(options));
+        EXPECT_EQ(store->AddRow("schedule", "kept"), 1);
         for (int i = 0; i < 2000; ++i) {
+            store->SetRow("schedule", 2, std::to_string(i));
             store->SetInt("currency", i);
             store->SetString("level " + std::to_string(i % 5), std::to_string(i));
             EXPECT_LT(fs::file_size(path_), 1024u) << i;
@@ -179,7 +181,7 @@ TEST_F(JournalStoreTest, AGrowingFileIsRewrittenShorterAndKeepsEveryValue) {
         StoreBatch batch(*store);
         store->SetFloat("SpeedBoost", 3.5f);
     }
-    EXPECT_GE(synced, 4001) << "every write, the batch and each rewrite";
+    EXPECT_GE(synced, 6002) << "every write, the batch and each rewrite";
     EXPECT_FALSE(fs::exists(path_ + ".next"));
     LogCapture log;
     auto store = KeyValueStore::OpenFile(path_, JournalStoreFormat());
@@ -189,6 +191,7 @@ TEST_F(JournalStoreTest, AGrowingFileIsRewrittenShorterAndKeepsEveryValue) {
     EXPECT_EQ(store->GetString("level 4"), "1999");
     EXPECT_EQ(store->GetString("level 0"), "1995");
     EXPECT_EQ(store->GetFloat("SpeedBoost"), 3.5f);
+    EXPECT_EQ(store->Rows("schedule"), (StoreRows{{1, "kept"}, {2, "1999"}}));
 }
 
 }  // namespace

@@ -151,12 +151,6 @@ PlatformBackends BuildBackends() {
         };
         return KeyValueStore::OpenFile(path, JournalStoreFormat(options));
     };
-    // The journal is no SQLite file: the services' tables get one of their own beside it.
-    b.servicesDatabase = [](const std::string& storePath) {
-        return storePath.empty()
-                   ? storePath
-                   : (std::filesystem::path(storePath).parent_path() / "services.db").string();
-    };
     b.makePhysics = [] { return MakeBulletPhysics(); };
     b.makeNavigation = [](int maxAgents) { return MakeDetourNavigation(maxAgents); };
     b.makeAudio = [] { return MakeAudioBackend(); };

@@ -22,7 +22,22 @@ namespace {
 constexpr std::string_view kHeader{"BBKVJRN1", 8};
 constexpr std::size_t kRecordHead = 8;  // length and checksum
 
-enum class Op : std::uint8_t { Set = 1, Erase = 2, EraseAll = 3, Begin = 4, Commit = 5 };
+enum class Op : std::uint8_t {
+    Set = 1,
+    Erase = 2,
+    EraseAll = 3,
+    Begin = 4,
+    Commit = 5,
+    SetRow = 6,
+    EraseRow = 7,
+    ClearTable = 8,
+};
+
+// What a journal replays into: the values and the tables' rows.
+struct Contents {
+    StoreValues values;
+    StoreTables tables;
+};
 enum class Type : std::uint8_t { Int = 0, Float = 1, String = 2 };
 
 std::uint32_t Crc32(std::string_view bytes) {
@@ -80,6 +95,22 @@ std::string ErasePayload(std::string_view key) {
     return p;
 }
 
+void PutU64(std::string& out, std::uint64_t v) {
+    PutU32(out, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
+    PutU32(out, static_cast<std::uint32_t>(v >> 32));
+}
+
+std::string RowPayload(Op op, std::string_view table, std::int64_t id, std::string_view row) {
+    std::string p(1, static_cast<char>(op));
+    PutText(p, table);
+    if (op == Op::ClearTable)
+        return p;
+    PutU64(p, static_cast<std::uint64_t>(id));
+    if (op == Op::SetRow)
+        PutText(p, row);
+    return p;
+}
+
 std::string MarkPayload(Op op) {
     return std::string(1, static_cast<char>(op));
 }
@@ -101,6 +132,13 @@ public:
         pos_ += 4;
         return true;
     }
+    bool U64(std::uint64_t& out) {
+        std::uint32_t low = 0, high = 0;
+        if (!U32(low) || !U32(high))
+            return false;
+        out = (std::uint64_t{high} << 32) | low;
+        return true;
+    }
     bool Text(std::string& out) {
         std::uint32_t size = 0;
         if (!U32(size) || bytes_.size() - pos_ < size)
@@ -116,12 +154,45 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Applies a set, delete or delete-all payload to `values`; false when it is malformed.
-bool Apply(std::string_view payload, StoreValues& values) {
+// Applies a row payload to `tables`; false when it is malformed.
+bool ApplyRow(Op op, PayloadReader& in, StoreTables& tables) {
+    std::string table;
+    std::uint64_t id = 0;
+    if (!in.Text(table))
+        return false;
+    if (op == Op::ClearTable) {
+        if (!in.AtEnd())
+            return false;
+        tables.erase(table);
+        return true;
+    }
+    if (!in.U64(id))
+        return false;
+    if (op == Op::EraseRow) {
+        if (!in.AtEnd())
+            return false;
+        if (const auto it = tables.find(table); it != tables.end())
+            it->second.erase(static_cast<std::int64_t>(id));
+        return true;
+    }
+    std::string row;
+    if (!in.Text(row) || !in.AtEnd())
+        return false;
+    tables[table][static_cast<std::int64_t>(id)] = std::move(row);
+    return true;
+}
+
+// Applies a set, delete, delete-all or row payload; false when it is malformed.
+bool Apply(std::string_view payload, Contents& contents) {
+    StoreValues& values = contents.values;
     PayloadReader in(payload);
     std::uint8_t code = 0;
     if (!in.Byte(code))
         return false;
+    if (code == static_cast<std::uint8_t>(Op::SetRow) ||
+        code == static_cast<std::uint8_t>(Op::EraseRow) ||
+        code == static_cast<std::uint8_t>(Op::ClearTable))
+        return ApplyRow(static_cast<Op>(code), in, contents.tables);
     if (code == static_cast<std::uint8_t>(Op::EraseAll)) {
         if (!in.AtEnd())
             return false;
@@ -164,11 +235,15 @@ bool Apply(std::string_view payload, StoreValues& values) {
     return true;
 }
 
-// The length of a file that holds one set record per value.
-std::size_t SnapshotSize(const StoreValues& values) {
-    std::size_t size = kHeader.size();
-    for (const auto& [key, value] : values) size += kRecordHead + SetPayload(key, value).size();
-    return size;
+// The file that holds one set record per value and per row.
+std::string Snapshot(const StoreValues& values, const StoreTables& tables) {
+    std::string snapshot(kHeader);
+    for (const auto& [key, value] : values) snapshot += Framed(SetPayload(key, value));
+    for (const auto& [table, rows] : tables) {
+        for (const auto& [id, row] : rows)
+            snapshot += Framed(RowPayload(Op::SetRow, table, id, row));
+    }
+    return snapshot;
 }
 
 std::string ErrnoText() {
@@ -216,6 +291,15 @@ public:
     }
     bool Erase(std::string_view key) override { return Append(ErasePayload(key)); }
     bool EraseAll() override { return Append(MarkPayload(Op::EraseAll)); }
+    bool PutRow(std::string_view table, std::int64_t id, std::string_view row) override {
+        return Append(RowPayload(Op::SetRow, table, id, row));
+    }
+    bool EraseRow(std::string_view table, std::int64_t id) override {
+        return Append(RowPayload(Op::EraseRow, table, id, {}));
+    }
+    bool ClearTable(std::string_view table) override {
+        return Append(RowPayload(Op::ClearTable, table, 0, {}));
+    }
 
     bool BeginBatch() override {
         batchStart_ = end_;
@@ -238,16 +322,14 @@ public:
             Log::Error(fmt::format("store: could not flush {}: {}", path_, ErrnoText()));
     }
 
-    void Settle(const StoreValues& values) override {
+    void Settle(const StoreValues& values, const StoreTables& tables) override {
         if (end_ < options_.compactAtBytes || end_ < 2 * live_)
             return;
-        const std::size_t live = SnapshotSize(values);
-        if (end_ < 2 * live) {
-            live_ = live;  // most of the file is live: look again once it doubles
+        const std::string snapshot = Snapshot(values, tables);
+        if (end_ < 2 * snapshot.size()) {
+            live_ = snapshot.size();  // most of the file is live: look again once it doubles
             return;
         }
-        std::string snapshot(kHeader);
-        for (const auto& [key, value] : values) snapshot += Framed(SetPayload(key, value));
         Rewrite(snapshot);
     }
 
@@ -335,17 +417,17 @@ std::size_t RecordAt(const std::string& bytes, std::size_t pos) {
     const auto op = static_cast<Op>(payload[0]);
     if (op == Op::Begin || op == Op::Commit)
         return size == 1 ? kRecordHead + size : 0;
-    StoreValues scratch;
+    Contents scratch;
     return Apply(payload, scratch) ? kRecordHead + size : 0;
 }
 
-// Replays the records of `bytes` (after the header) into `values`. A damaged part is stepped
+// Replays the records of `bytes` (after the header) into `contents`. A damaged part is stepped
 // over: the replay goes on at the next whole record whose checksum holds.
-Replayed Replay(const std::string& bytes, StoreValues& values) {
+Replayed Replay(const std::string& bytes, Contents& contents) {
     Replayed result;
     result.length = kHeader.size();
     std::size_t pos = kHeader.size();
-    std::optional<StoreValues> batch;  // the values as the open batch leaves them
+    std::optional<Contents> batch;  // the contents as the open batch leaves them
     while (pos < bytes.size()) {
         const std::size_t record = RecordAt(bytes, pos);
         if (record == 0) {
@@ -374,19 +456,19 @@ Replayed Replay(const std::string& bytes, StoreValues& values) {
         if (op == Op::Begin) {
             // A batch that records follow was committed, even if its commit was lost.
             if (batch) {
-                values = std::move(*batch);
+                contents = std::move(*batch);
                 result.damaged = true;
             }
-            batch = values;
+            batch = contents;
         } else if (op == Op::Commit) {
             if (batch) {
-                values = std::move(*batch);
+                contents = std::move(*batch);
                 batch.reset();
             } else {
                 result.damaged = true;  // its begin was lost; its writes are already in
             }
         } else {
-            Apply(payload, batch ? *batch : values);
+            Apply(payload, batch ? *batch : contents);
         }
         if (result.damaged)
             ++result.recovered;
@@ -429,8 +511,9 @@ StoreOpened OpenJournal(const std::string& path, const JournalStoreOptions& opti
                     "the file is not a store journal (its header is missing or wrong)", fd);
     }
     std::size_t end = kHeader.size();
+    Contents contents;
     if (!bytes.empty()) {
-        const Replayed replayed = Replay(bytes, opened.values);
+        const Replayed replayed = Replay(bytes, contents);
         if (replayed.damaged) {
             // The store keeps this file aside as it is and carries what could be read.
             opened.outcome = StoreOpenOutcome::Salvaged;
@@ -438,6 +521,8 @@ StoreOpened OpenJournal(const std::string& path, const JournalStoreOptions& opti
                 "{} damaged bytes could not be read; the writes before them and {} after them "
                 "could",
                 replayed.lostBytes, replayed.recovered);
+            opened.values = std::move(contents.values);
+            opened.tables = std::move(contents.tables);
             ::close(fd);
             return opened;
         }
@@ -450,6 +535,8 @@ StoreOpened OpenJournal(const std::string& path, const JournalStoreOptions& opti
                             path, bytes.size() - end));
         }
     }
+    opened.values = std::move(contents.values);
+    opened.tables = std::move(contents.tables);
     if (!writable) {
         return fail(StoreOpenOutcome::Unwritable,
                     "the file cannot be written (it is write-protected)", fd);
@@ -460,7 +547,7 @@ StoreOpened OpenJournal(const std::string& path, const JournalStoreOptions& opti
     if (!ready)
         return fail(StoreOpenOutcome::Failed, fmt::format("cannot write the file: {}", ErrnoText()),
                     fd);
-    const std::size_t live = SnapshotSize(opened.values);
+    const std::size_t live = Snapshot(opened.values, opened.tables).size();
     opened.backend = std::make_unique<JournalBackend>(path, fd, end, live, options);
     opened.outcome = StoreOpenOutcome::Ok;
     return opened;

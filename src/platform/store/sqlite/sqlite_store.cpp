@@ -89,12 +89,15 @@ public:
         put_.Finalize();
         erase_.Finalize();
         eraseAll_.Finalize();
+        putRow_.Finalize();
+        eraseRow_.Finalize();
+        clearTable_.Finalize();
         sqlite3_close_v2(db_);  // also folds the write-ahead log into the file
     }
 
     // Opens (or creates) the store at `path` and reads every value into `values`.
     static OpenOutcome Open(const std::string& path, std::unique_ptr<SqliteBackend>& out,
-                            StoreValues& values, std::string& error);
+                            StoreValues& values, StoreTables& tables, std::string& error);
 
     bool Put(std::string_view key, const StoreValue& value) override {
         sqlite3_stmt* stmt = put_.Get();
@@ -120,6 +123,22 @@ public:
     }
 
     bool EraseAll() override { return eraseAll_.RunOnce() == SQLITE_OK; }
+
+    bool PutRow(std::string_view table, std::int64_t id, std::string_view row) override {
+        BindText(putRow_.Get(), 1, table);
+        sqlite3_bind_int64(putRow_.Get(), 2, id);
+        BindText(putRow_.Get(), 3, row);
+        return putRow_.RunOnce() == SQLITE_OK;
+    }
+    bool EraseRow(std::string_view table, std::int64_t id) override {
+        BindText(eraseRow_.Get(), 1, table);
+        sqlite3_bind_int64(eraseRow_.Get(), 2, id);
+        return eraseRow_.RunOnce() == SQLITE_OK;
+    }
+    bool ClearTable(std::string_view table) override {
+        BindText(clearTable_.Get(), 1, table);
+        return clearTable_.RunOnce() == SQLITE_OK;
+    }
 
     bool BeginBatch() override { return Exec("BEGIN IMMEDIATE") == SQLITE_OK; }
     bool CommitBatch() override { return Exec("COMMIT") == SQLITE_OK; }
@@ -157,7 +176,8 @@ private:
         return SQLITE_OK;
     }
 
-    OpenOutcome Setup(const std::string& path, StoreValues& values, std::string& error);
+    OpenOutcome Setup(const std::string& path, StoreValues& values, StoreTables& tables,
+                      std::string& error);
     OpenOutcome Fail(int rc, std::string_view doing, std::string& error) const {
         error = fmt::format("{}: {}", doing, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         return IsDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Failed;
@@ -168,10 +188,13 @@ private:
     Statement put_;
     Statement erase_;
     Statement eraseAll_;
+    Statement putRow_;
+    Statement eraseRow_;
+    Statement clearTable_;
 };
 
 OpenOutcome SqliteBackend::Open(const std::string& path, std::unique_ptr<SqliteBackend>& out,
-                                StoreValues& values, std::string& error) {
+                                StoreValues& values, StoreTables& tables, std::string& error) {
     auto database = std::make_unique<SqliteBackend>();
     database->path_ = path;
     const int rc =
@@ -184,13 +207,15 @@ OpenOutcome SqliteBackend::Open(const std::string& path, std::unique_ptr<SqliteB
         return fs::exists(path, ec) ? OpenOutcome::Damaged : OpenOutcome::Failed;
     }
     values.clear();
-    const OpenOutcome outcome = database->Setup(path, values, error);
+    tables.clear();
+    const OpenOutcome outcome = database->Setup(path, values, tables, error);
     if (outcome == OpenOutcome::Ok)
         out = std::move(database);
     return outcome;
 }
 
-OpenOutcome SqliteBackend::Setup(const std::string& path, StoreValues& values, std::string& error) {
+OpenOutcome SqliteBackend::Setup(const std::string& path, StoreValues& values, StoreTables& tables,
+                                 std::string& error) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     std::vector<std::string> rows;
@@ -272,12 +297,29 @@ OpenOutcome SqliteBackend::Setup(const std::string& path, StoreValues& values, s
         }
     }
 
+    // The tables' rows (files made before there were tables get theirs now).
+    rc = sqlite3_exec(db_,
+                      "CREATE TABLE IF NOT EXISTS table_rows(tbl TEXT NOT NULL, id INTEGER NOT "
+                      "NULL, row TEXT NOT NULL, PRIMARY KEY(tbl, id)) WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+    // A read-only file without it is carried over into a new file (Unwritable, below).
+    const bool haveRows = rc == SQLITE_OK;
+    if (!haveRows && sqlite3_db_readonly(db_, "main") != 1)
+        return Fail(rc, "cannot create the table of rows", error);
+
     // Bound parameters only: keys and values never become part of the SQL text.
     if ((rc = put_.Prepare(db_,
                            "INSERT OR REPLACE INTO entries(key, type, value) "
                            "VALUES(?1, ?2, ?3)")) != SQLITE_OK ||
         (rc = erase_.Prepare(db_, "DELETE FROM entries WHERE key = ?1")) != SQLITE_OK ||
-        (rc = eraseAll_.Prepare(db_, "DELETE FROM entries")) != SQLITE_OK) {
+        (rc = eraseAll_.Prepare(db_, "DELETE FROM entries")) != SQLITE_OK ||
+        (haveRows &&
+         ((rc = putRow_.Prepare(db_,
+                                "INSERT OR REPLACE INTO table_rows(tbl, id, row) "
+                                "VALUES(?1, ?2, ?3)")) != SQLITE_OK ||
+          (rc = eraseRow_.Prepare(db_, "DELETE FROM table_rows WHERE tbl = ?1 AND id = ?2")) !=
+              SQLITE_OK ||
+          (rc = clearTable_.Prepare(db_, "DELETE FROM table_rows WHERE tbl = ?1")) != SQLITE_OK))) {
         return Fail(rc, "cannot prepare the store's statements", error);
     }
 
@@ -321,6 +363,22 @@ OpenOutcome SqliteBackend::Setup(const std::string& path, StoreValues& values, s
     }
     if (rc != SQLITE_DONE)
         return Fail(rc, "cannot read the values", error);
+
+    Statement rowsStmt;
+    rc = haveRows ? rowsStmt.Prepare(db_, "SELECT tbl, id, row FROM table_rows") : SQLITE_OK;
+    if (rc != SQLITE_OK)
+        return Fail(rc, "cannot read the rows", error);
+    while (haveRows && (rc = sqlite3_step(rowsStmt.Get())) == SQLITE_ROW) {
+        const auto column = [&](int i) {
+            const char* text =
+                reinterpret_cast<const char*>(sqlite3_column_text(rowsStmt.Get(), i));
+            return std::string(text ? text : "",
+                               static_cast<size_t>(sqlite3_column_bytes(rowsStmt.Get(), i)));
+        };
+        tables[column(0)][sqlite3_column_int64(rowsStmt.Get(), 1)] = column(2);
+    }
+    if (haveRows && rc != SQLITE_DONE)
+        return Fail(rc, "cannot read the rows", error);
     // A header that marks the file read-only (a damaged version byte, say) or a write-protected
     // file would lose every write of the run.
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -339,7 +397,8 @@ StoreFormat SqliteStoreFormat() {
     format.open = [](const std::string& path) {
         StoreOpened opened;
         std::unique_ptr<SqliteBackend> backend;
-        opened.outcome = SqliteBackend::Open(path, backend, opened.values, opened.error);
+        opened.outcome =
+            SqliteBackend::Open(path, backend, opened.values, opened.tables, opened.error);
         opened.backend = std::move(backend);
         return opened;
     };

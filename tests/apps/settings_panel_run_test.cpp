@@ -1,0 +1,121 @@
+// The main menu's settings panel as a player uses it, on a store file: the reminders switch
+// lands its key and the notification schedule together, at once and without a store error.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "apps/brambleby/game_session.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/transform.h"
+#include "platform/services/local_notifications.h"
+#include "platform/services/services.h"
+#include "platform/services/wall_clock.h"
+#include "platform/store/key_value_store.h"
+#include "platform/store/store.h"
+#include "platform/ui/button.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr const char* kSwitch = "Canvas/SettingsPanel/Card/NotifyRow/Switch";
+
+class SettingsPanelRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "bb-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        bb::WallClock::Set(start_);
+    }
+    void TearDown() override {
+        bb::WallClock::Set(std::nullopt);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::unique_ptr<GameSession> OpenMenu() {
+        SessionOptions so;
+        so.contentDir = fs::path(BB_SOURCE_DIR) / "content";
+        so.dataDir = dir_.string();
+        auto session = std::make_unique<GameSession>(so);
+        EXPECT_TRUE(session->Open().ok());
+        EXPECT_TRUE(session->runtime().scenes().LoadScene("MainLevel"));
+        session->runtime().Tick(kFrame);
+        return session;
+    }
+    static bb::GameObject* Find(const std::string& path) {
+        const size_t slash = path.find('/');
+        bb::GameObject* go = bb::FindGameObject(path.substr(0, slash));
+        if (go && slash != std::string::npos) {
+            bb::Transform* t = go->transform()->Find(path.substr(slash + 1));
+            go = t ? t->gameObject() : nullptr;
+        }
+        return go;
+    }
+    static bool Click(const std::string& path) {
+        bb::GameObject* go = Find(path);
+        bb::Button* b = go ? go->GetComponent<bb::Button>() : nullptr;
+        return b && b->Click();
+    }
+    static bool Shown(const std::string& path) {
+        bb::GameObject* go = Find(path);
+        return go && go->activeInHierarchy();
+    }
+    // What the store file holds once the game has closed it: isNotify and the pending rows.
+    std::pair<int, bb::StoreRows> FileHolds() const {
+        auto store = bb::KeyValueStore::OpenFile(bb::StorePathIn(dir_.string()));
+        return {store->GetInt("isNotify", -1), store->Rows(bb::LocalNotifications::kTable)};
+    }
+
+    const bb::WallTime start_ = bb::WallTime(std::chrono::hours(24 * 20000));
+    fs::path dir_;
+};
+
+TEST_F(SettingsPanelRun, TheRemindersSwitchLandsItsKeyAndTheScheduleTogether) {
+    {
+        auto session = OpenMenu();
+        bb::LogCapture log;
+        ASSERT_TRUE(Click("Canvas/SettingsButton"));
+        session->runtime().Tick(kFrame);
+        ASSERT_TRUE(Click(kSwitch));
+        // The same frame: the switch says Off and the schedule is empty.
+        EXPECT_TRUE(Shown(std::string(kSwitch) + "/OffLabel"));
+        EXPECT_FALSE(Shown(std::string(kSwitch) + "/OnLabel"));
+        EXPECT_TRUE(bb::Services::Notifications().Pending().empty());
+        for (const bb::LogLine& line : log.Lines())
+            EXPECT_LT(line.level, bb::LogLevel::Warning) << line.text;
+    }
+    auto [notify, rows] = FileHolds();
+    EXPECT_EQ(notify, 0);
+    EXPECT_TRUE(rows.empty()) << rows.size() << " pending in the file with the switch off";
+
+    bb::WallClock::Set(start_ + std::chrono::hours(1));
+    {
+        auto session = OpenMenu();
+        EXPECT_TRUE(bb::Services::Notifications().Pending().empty()) << "off: nothing scheduled";
+        bb::LogCapture log;
+        ASSERT_TRUE(Click("Canvas/SettingsButton"));
+        ASSERT_TRUE(Click(kSwitch));
+        EXPECT_TRUE(Shown(std::string(kSwitch) + "/OnLabel"));
+        for (const bb::LogLine& line : log.Lines())
+            EXPECT_LT(line.level, bb::LogLevel::Warning) << line.text;
+    }
+    std::tie(notify, rows) = FileHolds();
+    EXPECT_EQ(notify, 1);
+    ASSERT_EQ(rows.size(), 1u) << "switched back on: one repeating reminder";
+    {
+        auto session = OpenMenu();  // the next visit reads it back, due six hours after the press
+        const auto pending = bb::Services::Notifications().Pending();
+        ASSERT_EQ(pending.size(), 1u);
+        EXPECT_EQ(pending[0].notification.fireTime, start_ + std::chrono::hours(7));
+    }
+}
+
+}  // namespace
