@@ -93,8 +93,8 @@ void Upgrade::Purchase(UpgradeKind kind) {
         return;
     const int id = static_cast<int>(kind);
     // The bar full before this press refuses; a bar the press has just filled is this press's
-    // step, and its purchase goes through.
-    if (keys::Read(keys::Upgrade, id) >= kUpgradeMaxTier && !ProgressBar::SteppedThisFrame(id))
+    // step, and its one purchase goes through.
+    if (keys::Read(keys::Upgrade, id) >= kUpgradeMaxTier && !ProgressBar::ClaimStepThisFrame(id))
         return;
     const KindInfo& k = Info(kind);
     int& price = player->*k.price;
@@ -186,10 +186,13 @@ std::string ProgressBar::UpgradeDetail(int id) {
     }
 }
 
-bool ProgressBar::SteppedThisFrame(int id) {
-    for (const ProgressBar* bar : bb::FindObjectsOfType<ProgressBar>())
-        if (bar->id == id && bar->steppedFrame_ == bb::Time::frameCount())
+bool ProgressBar::ClaimStepThisFrame(int id) {
+    for (ProgressBar* bar : bb::FindObjectsOfType<ProgressBar>()) {
+        if (bar->id == id && bar->steppedFrame_ == bb::Time::frameCount()) {
+            bar->steppedFrame_ = -1;
             return true;
+        }
+    }
     return false;
 }
 

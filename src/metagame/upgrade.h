@@ -73,9 +73,10 @@ public:
     void IncreaseProgress();
     // The price key of a tier id.
     static std::string UpgradeDetail(int id);
-    // Whether a bar of tier id `id` in the loaded scenes stepped during the current frame (the
-    // press under way).
-    static bool SteppedThisFrame(int id);
+    // Whether a bar of tier id `id` in the loaded scenes took a step during the current frame
+    // that no purchase has claimed yet; claims it. So a step lets one purchase through, however
+    // many presses (fingers) fall into the frame.
+    static bool ClaimStepThisFrame(int id);
 
 private:
     std::int64_t steppedFrame_ = -1;

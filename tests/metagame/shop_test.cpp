@@ -96,6 +96,22 @@ TEST(ShopTest, SixPurchasesFillTheBarAndTheSeventhPressIsRefusedForFree) {
     EXPECT_FALSE(MenuScene::Object("Canvas/NotEnoughCoins").activeSelf());
 }
 
+// Several fingers in the frame that fills the bar: one press, one step, one purchase.
+TEST(ShopTest, PressesInTheFrameThatFillsTheBarBuyOnlyTheLastStep) {
+    MenuScene s("ShopScene", [] { keys::Write(keys::currency, 100000); });
+    for (int press = 0; press < 5; ++press) {
+        ASSERT_TRUE(MenuScene::Click("Canvas/RowSpeed/BuyButton"));
+        s.Tick();
+    }
+    for (int finger = 0; finger < 4; ++finger)
+        ASSERT_TRUE(MenuScene::Click("Canvas/RowSpeed/BuyButton"));
+    s.Tick();
+    EXPECT_EQ(keys::Read(keys::Upgrade, 1), 6);
+    EXPECT_EQ(keys::Read(keys::SpeedPrice), 6400);
+    EXPECT_FLOAT_EQ(keys::Read(keys::SpeedBoost), 8.f);
+    EXPECT_EQ(keys::Read(keys::currency), 100000 - 6300);
+}
+
 TEST(ShopTest, AFullTierRefusesEvenWithCoinsToSpare) {
     MenuScene s("ShopScene", [] {
         keys::Write(keys::currency, 50000);
