@@ -1,5 +1,6 @@
 #include "data/persistent_keys.h"
 
+#include "data/singleton_data_asset.h"
 #include "platform/store/store.h"
 
 namespace keys {
@@ -47,6 +48,12 @@ std::optional<float> Stored(const FloatKey& key) {
         return std::nullopt;
     }
     return a;
+}
+
+void EraseProgress() {
+    bb::Store::Current().DeleteAll();
+    if (bb::AssetDatabase* assets = SingletonDataAssetSource::Current())
+        assets->RestoreLoadedValues();
 }
 
 }  // namespace keys

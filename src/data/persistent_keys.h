@@ -85,6 +85,11 @@ bool Has(const FloatKey& key);
 std::optional<int> Stored(const IntKey& key);
 std::optional<float> Stored(const FloatKey& key);
 
+// The game as on a first launch, without a restart: every stored key erased and every data asset
+// back to its designer values (else the next shop visit would seed the store with the upgraded
+// values the player data still holds).
+void EraseProgress();
+
 // One row of the key list.
 enum class KeyType { Int, Float };
 struct KeyInfo {

@@ -13,6 +13,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -47,14 +48,9 @@ void MainMenu::Prev() {
 void MainMenu::UpdateUI() {
     const int last = static_cast<int>(seasonPanels.size()) - 1;
     for (int i = 0; i <= last; ++i) SetActive(seasonPanels[static_cast<size_t>(i)], i == index);
-    if (index == 0) {
-        SetActive(Nextbutton, true);
-        SetActive(PrevButton, false);
-    }
-    if (index == last) {
-        SetActive(Nextbutton, false);
-        SetActive(PrevButton, true);
-    }
+    // Every panel offers the way it can go: a middle one both ways, a single one neither.
+    SetActive(Nextbutton, index < last);
+    SetActive(PrevButton, index > 0);
 }
 
 void MainMenu::QuitMenu() {
@@ -71,7 +67,19 @@ void MainMenu::QuitGame() {
 }
 
 void MainMenu::Reset() {
-    bb::Store::Current().DeleteAll();
+    keys::EraseProgress();
+}
+
+// ---- SeasonLock -------------------------------------------------------------------------------
+
+void SeasonLock::OnEnable() {
+    const bool open = keys::Read(keys::HighestLevelID) >= firstLevelId;
+    SetActive(lockObject, !open);
+    if (playButton)
+        playButton->gameObject()->SetActive(open);
+    // Level ids count from 0, the player's numbers from 1: the level before the season's first.
+    if (hintText)
+        hintText->SetText("Win level " + std::to_string(firstLevelId) + " to open");
 }
 
 // ---- OptionsMenu ------------------------------------------------------------------------------
@@ -191,6 +199,11 @@ void RegisterMainMenu(bb::TypeRegistry& r) {
         .Operation("QuitGame", &MainMenu::QuitGame)
         .Operation("Reset", &MainMenu::Reset)
         .Operation("PlayGame", &MainMenu::PlayGame);
+    r.Class<SeasonLock, bb::Behaviour>("SeasonLock")
+        .Field("firstLevelId", &SeasonLock::firstLevelId)
+        .Field("lockObject", &SeasonLock::lockObject)
+        .Field("playButton", &SeasonLock::playButton)
+        .Field("hintText", &SeasonLock::hintText);
     r.Class<OptionsMenu, bb::Behaviour>("OptionsMenu")
         .Field("audioMixer", &OptionsMenu::audioMixer)
         .Field("OnMute", &OptionsMenu::OnMute)

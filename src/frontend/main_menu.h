@@ -16,6 +16,7 @@ namespace bb {
 class AudioMixer;
 class Button;
 class Slider;
+class Text;
 class TypeRegistry;
 }  // namespace bb
 
@@ -33,14 +34,28 @@ public:
     void Awake() override;
     void Next();
     void Prev();
-    // Shows the panel at `index` and offers Next on the first panel, Previous on the last.
+    // Shows the panel at `index`, with Next where a panel follows and Previous where one comes
+    // before.
     void UpdateUI();
     void QuitMenu();
     void CloseQuitMenu();
     void QuitGame();
-    // Erases every stored key: progress, coins, stars and settings.
+    // Erases every stored key (progress, coins, stars and settings) and puts the data assets back
+    // to their designer values: a first launch.
     void Reset();
     void PlayGame() {}
+};
+
+// A season panel the player has not reached: its lock shown and its play button hidden until
+// the stored highest level reaches the season's first level, with how to open it.
+class SeasonLock : public bb::Behaviour {
+public:
+    int firstLevelId = 0;  // the season's first level id (from 0)
+    bb::Ref<bb::GameObject> lockObject;
+    bb::Ref<bb::Button> playButton;
+    bb::Ref<bb::Text> hintText;
+
+    void OnEnable() override;
 };
 
 // Mute (the global audio pause, remembered under "muted"), the mixer's "Volume", scene loads.

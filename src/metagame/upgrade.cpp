@@ -132,7 +132,7 @@ void Upgrade::Update() {
     if (!DevMode::enabled)
         return;
     if (bb::Input::GetKeyDown(bb::Key::K)) {
-        bb::Store::Current().DeleteAll();
+        keys::EraseProgress();
         bb::Log::Info("Shop: every stored key erased");
     }
     if (bb::Input::GetKeyDown(bb::Key::C) && currencySO) {

@@ -1,5 +1,6 @@
 // The main menu's settings panel as a player uses it, on a store file: the reminders switch
-// lands its key and the notification schedule together, at once and without a store error.
+// lands its key and the notification schedule together, at once and without a store error; Reset
+// asks first, then leaves the game as on a first launch.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +51,15 @@ protected:
         EXPECT_TRUE(session->runtime().scenes().LoadScene("MainLevel"));
         session->runtime().Tick(kFrame);
         return session;
+    }
+    static void Load(GameSession& session, const std::string& scene) {
+        EXPECT_TRUE(session.runtime().scenes().LoadScene(scene)) << scene;
+        session.runtime().Tick(kFrame);
+    }
+    static std::string TextOf(const std::string& path) {
+        bb::GameObject* go = Find(path);
+        bb::Text* t = go ? go->GetComponent<bb::Text>() : nullptr;
+        return t ? t->text : "<none at " + path + ">";
     }
     static bb::GameObject* Find(const std::string& path) {
         const size_t slash = path.find('/');
@@ -116,6 +127,46 @@ TEST_F(SettingsPanelRun, TheRemindersSwitchLandsItsKeyAndTheScheduleTogether) {
         ASSERT_EQ(pending.size(), 1u);
         EXPECT_EQ(pending[0].notification.fireTime, start_ + std::chrono::hours(7));
     }
+}
+
+TEST_F(SettingsPanelRun, ResetAsksThenEveryScreenShowsAFirstLaunch) {
+    auto session = OpenMenu();
+    bb::KeyValueStore& store = session->store();
+    store.SetInt("currency", 100000);
+    Load(*session, "ShopScene");
+    for (int press = 0; press < 6; ++press) {
+        ASSERT_TRUE(Click("Canvas/RowSpeed/BuyButton"));
+        session->runtime().Tick(kFrame);
+    }
+    ASSERT_FLOAT_EQ(store.GetFloat("SpeedBoost"), 8.f);
+
+    Load(*session, "MainLevel");
+    ASSERT_TRUE(Click("Canvas/SettingsButton"));
+    ASSERT_TRUE(Click("Canvas/SettingsPanel/Card/ResetButton"));
+    EXPECT_TRUE(Shown("Canvas/ResetPanel"));
+    EXPECT_EQ(TextOf("Canvas/ResetPanel/Card/Question"), "Reset progress?");
+    EXPECT_FLOAT_EQ(store.GetFloat("SpeedBoost"), 8.f) << "nothing erased before the answer";
+    ASSERT_TRUE(Click("Canvas/ResetPanel/Card/CancelButton"));
+    EXPECT_FALSE(Shown("Canvas/ResetPanel"));
+    EXPECT_EQ(store.GetInt("currency"), 100000 - 6300);
+
+    ASSERT_TRUE(Click("Canvas/SettingsPanel/Card/ResetButton"));
+    ASSERT_TRUE(Click("Canvas/ResetPanel/Card/ResetButton"));
+    session->runtime().Tick(kFrame);  // the menu starts again, as on a first launch
+    session->runtime().Tick(kFrame);
+    EXPECT_FALSE(Shown("Canvas/ResetPanel"));
+    EXPECT_FALSE(Shown("Canvas/SettingsPanel"));
+    EXPECT_EQ(TextOf("Canvas/Coins/Amount"), "0");
+    EXPECT_FALSE(store.HasKey("SpeedBoost"));
+
+    Load(*session, "ShopScene");
+    EXPECT_EQ(store.GetInt("FirstTime"), 1);
+    EXPECT_FLOAT_EQ(store.GetFloat("SpeedBoost"), 5.f) << "the designer's value, seeded again";
+    EXPECT_EQ(store.GetInt("SpeedPrice"), 100);
+    EXPECT_EQ(store.GetInt("Upgrade 1"), 0);
+    EXPECT_EQ(TextOf("Canvas/RowSpeed/BuyButton/Price"), "100");
+    EXPECT_EQ(TextOf("Canvas/RowSpeed/Percent"), "+10%");
+    EXPECT_EQ(TextOf("Canvas/CoinBadge/CoinText"), "0");
 }
 
 }  // namespace

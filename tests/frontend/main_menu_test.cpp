@@ -5,6 +5,7 @@
 #include "data/persistent_keys.h"
 #include "events/game_event.h"
 #include "frontend/main_menu.h"
+#include "metagame/menu_scene.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/runtime.h"
 #include "platform/core/transform.h"
@@ -29,19 +30,22 @@ TEST(MainMenuTest, SeasonPagingShowsOnePanelAndTheButtonsOfItsPlace) {
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {1, {{"open", 0, false, true}, {"next", 0, false, true}, {"prev", 0, false, true}}},
+        {1, {{"open", 0, false, false}, {"next", 0, false, false}, {"prev", 0, false, false}}},
         {2,
          {{"open", 0, true, false},
           {"next", 1, false, true},
           {"next", 1, false, true},
           {"prev", 0, true, false},
           {"prev", 0, true, false}}},
-        // A middle panel keeps the buttons of the panel shown before it.
-        {3,
+        // A middle panel pages both ways, whichever way the player came.
+        {4,
          {{"open", 0, true, false},
-          {"next", 1, true, false},
-          {"next", 2, false, true},
-          {"prev", 1, false, true},
+          {"next", 1, true, true},
+          {"next", 2, true, true},
+          {"next", 3, false, true},
+          {"next", 3, false, true},
+          {"prev", 2, true, true},
+          {"prev", 1, true, true},
           {"prev", 0, true, false}}},
     };
     for (const Case& c : cases) {
@@ -215,6 +219,39 @@ TEST(SettingsTest, OpensAndClosesItsPanelAndNothingWithout) {
     EXPECT_TRUE(panel->activeSelf());
     settings.ClosePanel();
     EXPECT_FALSE(panel->activeSelf());
+}
+
+// The shipped menu: from every season the arrows lead both ways, and a season not reached yet
+// shows its lock and the level that opens it instead of its play button.
+TEST(MainMenuTest, TheShippedSeasonsPageBothWaysAndLockedOnesSayHowToOpen) {
+    const struct {
+        int highest;
+        std::vector<bool> open;  // per season
+    } cases[] = {{0, {true, false, false, false}},
+                 {4, {true, true, false, false}},
+                 {15, {true, true, true, true}}};
+    const char* seasons[] = {"Spring", "Summer", "Autumn", "Winter"};
+    for (const auto& c : cases) {
+        MenuScene s("MainLevel", [&] { keys::Write(keys::HighestLevelID, c.highest); });
+        for (int i = 0; i < 4; ++i) {
+            const std::string panel = std::string("Canvas/Seasons/") + seasons[i];
+            SCOPED_TRACE(panel + " with highest level " + std::to_string(c.highest));
+            ASSERT_TRUE(MenuScene::Object(panel).activeSelf());
+            EXPECT_EQ(MenuScene::Object("Canvas/PrevButton").activeSelf(), i > 0);
+            EXPECT_EQ(MenuScene::Object("Canvas/NextButton").activeSelf(), i < 3);
+            EXPECT_EQ(MenuScene::Object(panel + "/PlayButton").activeSelf(), c.open[i]);
+            if (i > 0) {
+                EXPECT_EQ(MenuScene::Object(panel + "/Lock").activeSelf(), !c.open[i]);
+                EXPECT_EQ(MenuScene::TextOf(panel + "/Lock/Hint"),
+                          "Win level " + std::to_string(4 * i) + " to open");
+            }
+            if (i < 3) {
+                ASSERT_TRUE(MenuScene::Click("Canvas/NextButton"));
+            }
+        }
+        for (int i = 3; i > 0; --i) ASSERT_TRUE(MenuScene::Click("Canvas/PrevButton"));
+        EXPECT_TRUE(MenuScene::Object("Canvas/Seasons/Spring").activeSelf()) << "back at the start";
+    }
 }
 
 }  // namespace

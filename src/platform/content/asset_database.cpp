@@ -184,6 +184,19 @@ std::vector<DataAsset*> AssetDatabase::LoadedAssets() const {
     return out;
 }
 
+void AssetDatabase::RestoreLoadedValues() {
+    const CloneContext keepReferences;
+    for (const auto& [asset, loaded] : asLoaded_) {
+        const TypeInfo* type = registry_->TypeOf(*loaded);
+        if (!type)
+            continue;
+        for (const FieldInfo* f : type->Fields())
+            f->copy(static_cast<const Object*>(loaded.get()),
+                    static_cast<Object*>(const_cast<DataAsset*>(asset)), keepReferences,
+                    *registry_);
+    }
+}
+
 Result<DataAsset*> AssetDatabase::Add(std::string path, std::unique_ptr<DataAsset> asset) {
     if (!asset)
         return Fail("no asset to add under '" + path + "'");

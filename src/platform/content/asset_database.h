@@ -90,6 +90,11 @@ public:
         return out;
     }
 
+    // Puts every data asset loaded from assets/ back to the values its file gave it (a reset of
+    // the player's progress: a first launch without a restart). The assets stay the same objects,
+    // so every reference to them and every listener of a channel stays.
+    void RestoreLoadedValues();
+
     // Adds an asset made in code under a path, as if loaded (tests, tools). Fails when the path is
     // taken.
     Result<DataAsset*> Add(std::string path, std::unique_ptr<DataAsset> asset);
@@ -107,6 +112,8 @@ private:
     std::filesystem::path root_;
     const TypeRegistry* registry_;
     std::vector<Entry> entries_;  // in load order
+    // A copy of each data asset of assets/ as its file left it, for RestoreLoadedValues.
+    std::unordered_map<const DataAsset*, std::unique_ptr<DataAsset>> asLoaded_;
     std::unordered_map<std::string, DataAsset*> byKey_;
 };
 

@@ -42,6 +42,22 @@ void LoadStep::Commit(ContentBuilder& builder, AssetDatabase& db) {
         db.entries_.push_back(std::move(e));
     }
     for (DataAsset* a : fresh) a->OnLoaded();
+    // Keep each data asset's values as loaded (RestoreLoadedValues puts them back).
+    for (size_t i = db.entries_.size() - fresh.size(); i < db.entries_.size(); ++i) {
+        const AssetDatabase::Entry& e = db.entries_[i];
+        if (e.key.rfind("asset:", 0) != 0)
+            continue;
+        const TypeInfo* type = db.registry_->TypeOf(*e.asset);
+        Result<std::unique_ptr<DataAsset>> copy =
+            type ? db.registry_->CreateAsset(type->name()) : Fail("unregistered");
+        if (!copy)
+            continue;
+        const CloneContext keepReferences;
+        for (const FieldInfo* f : type->Fields())
+            f->copy(static_cast<const Object*>(e.asset.get()),
+                    static_cast<Object*>(copy.value().get()), keepReferences, *db.registry_);
+        db.asLoaded_[e.asset.get()] = std::move(copy.value());
+    }
 }
 
 }  // namespace bb::content_detail
