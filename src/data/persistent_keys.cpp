@@ -1,6 +1,10 @@
 #include "data/persistent_keys.h"
 
+#include <algorithm>
+#include <string>
+
 #include "data/singleton_data_asset.h"
+#include "platform/core/log.h"
 #include "platform/store/store.h"
 
 namespace keys {
@@ -20,6 +24,16 @@ void Write(const IntKey& key, int value) {
 void Write(const FloatKey& key, float value) {
     bb::Store::Current().SetFloat(key.name, value);
 }
+int ReadWithin(const IntKeyFamily& family, int id, int lo, int hi) {
+    const int value = Read(family, id);
+    const int held = std::clamp(value, lo, std::max(lo, hi));
+    if (held != value)
+        bb::Log::Warning("Store: '" + family.For(id) + "' holds " + std::to_string(value) +
+                         ", outside " + std::to_string(lo) + "-" + std::to_string(hi) +
+                         " (what the game's content allows); read as " + std::to_string(held));
+    return held;
+}
+
 void Write(const IntKeyFamily& family, int id, int value) {
     bb::Store::Current().SetInt(family.For(id), value);
 }

@@ -76,6 +76,9 @@ inline std::string UpgradeKey(int upgradeId) {
 int Read(const IntKey& key);
 float Read(const FloatKey& key);
 int Read(const IntKeyFamily& family, int id);
+// The stored int of a family member held to [lo, hi]: a value outside it (only a damaged or
+// edited store holds one) is logged as a warning and read as the nearest bound.
+int ReadWithin(const IntKeyFamily& family, int id, int lo, int hi);
 void Write(const IntKey& key, int value);
 void Write(const FloatKey& key, float value);
 void Write(const IntKeyFamily& family, int id, int value);

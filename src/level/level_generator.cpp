@@ -185,6 +185,25 @@ void UIManager::GenerateObject(int x, int z, bb::Texture* texture, int id) {
             Levels[static_cast<size_t>(id)]->chickCount += 1;
 }
 
+int UIManager::ChicksOnMaps(int id) const {
+    if (id < 0 || id >= static_cast<int>(Levels.size()) || !Levels[static_cast<size_t>(id)])
+        return 0;
+    int count = 0;
+    for (const bb::Texture* texture :
+         {Levels[static_cast<size_t>(id)]->map, Levels[static_cast<size_t>(id)]->topLayer}) {
+        if (!texture)
+            continue;
+        for (int x = 0; x < texture->width(); ++x)
+            for (int z = 0; z < texture->height(); ++z) {
+                const bb::Color p = texture->GetPixel(x, z);
+                for (const ColorToTemplate& m : colorMappings)
+                    if (ColorsMatch(p, m.color) && HasTag(m.template_, "chick"))
+                        ++count;
+            }
+    }
+    return count;
+}
+
 void UIManager::SelectLevel(int levelId) {
     keys::Write(keys::CurrentLevelID, levelId);
 }

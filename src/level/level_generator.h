@@ -70,6 +70,9 @@ public:
     void GenerateLevel(int id);
     void GenerateObject(int x, int z, bb::Texture* texture, int id);
     void SelectLevel(int levelId);
+    // The chicks level `id`'s maps place (what its chickCount is recounted to), without touching
+    // the level: the most "Chicks " + id can rightly hold.
+    int ChicksOnMaps(int id) const;
 };
 
 void RegisterLevelGenerator(bb::TypeRegistry& registry);

@@ -48,9 +48,11 @@ void FarmManager::Start() {
     }
     const int levels = static_cast<int>(ui->Levels.size());
     int stars = 0, chicks = 0;
+    // A level holds the chicks its maps place and at most three stars: anything more in the
+    // store is held to that (a damaged store must not spawn a farm the machine cannot hold).
     for (int i = 0; i < levels; ++i) {
-        stars += keys::Read(keys::Stars, i);
-        chicks += keys::Read(keys::Chicks, i);
+        stars += keys::ReadWithin(keys::Stars, i, 0, 3);
+        chicks += keys::ReadWithin(keys::Chicks, i, 0, ui->ChicksOnMaps(i));
     }
     numberOfChicks += chicks;
     Show(StarText, std::to_string(stars) + "/" + std::to_string(3 * levels));
@@ -139,8 +141,8 @@ void Level::Start() {
     SetActive(farm, true);
     SetActive(levelLocked, false);
     SetActive(stats, true);
-    const int s = keys::Read(keys::Stars, levelId);
-    const int c = keys::Read(keys::Chicks, levelId);
+    const int s = keys::ReadWithin(keys::Stars, levelId, 0, 3);
+    const int c = keys::ReadWithin(keys::Chicks, levelId, 0, ui->ChicksOnMaps(levelId));
     Show(chicksFound, std::to_string(c) + "/" + std::to_string(level->chickCount));
     if (s != 0) {
         if (stars && ui)
@@ -160,7 +162,7 @@ void LevelManager::Start() {
         if (!gameLevel[i])
             continue;
         gameLevel[i]->isUnlocked = highest >= static_cast<int>(i);
-        gameLevel[i]->totalStars = keys::Read(keys::Stars, static_cast<int>(i));
+        gameLevel[i]->totalStars = keys::ReadWithin(keys::Stars, static_cast<int>(i), 0, 3);
     }
     for (size_t i = 0; i < gameLevel.size() && i < LevelUi.size(); ++i) {
         bb::GameObject* card = LevelUi[i].get();

@@ -148,7 +148,7 @@ void Upgrade::Update() {
 // ---- ProgressBar ------------------------------------------------------------------------------
 
 void ProgressBar::Start() {
-    statValue = keys::Read(keys::Upgrade, id);
+    statValue = keys::ReadWithin(keys::Upgrade, id, 0, maxTier);
     UpdateProgressBar();
 }
 
@@ -227,7 +227,8 @@ void UpgradePlayerStats::Start() {
 }
 
 void UpgradePlayerStats::UpgradePlayer() {
-    count += 1;
+    if (count < std::numeric_limits<int>::max())
+        count += 1;
     keys::Write(keys::UpgradeCount, count);
     bb::Log::Info("The player has been upgraded");
 }

@@ -13,6 +13,7 @@
 #include "pickups/coins.h"
 #include "platform/content/asset_database.h"
 #include "platform/content/template.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics2d.h"
 #include "platform/ui/image.h"
@@ -38,7 +39,8 @@ std::string SpriteOf(const std::string& path) {
 
 TEST(FarmTest, SumsStarsAndChicksOverEveryLevelAndSpawnsAChickPerChickFound) {
     MenuScene s("FarmScene", [] {
-        StoreProgress({3, 2, 0, 0, 0}, {4, 1, 0, 0, 0});
+        // Chicks where the levels have them: level 1 has two, level 4 three.
+        StoreProgress({3, 2, 0, 0, 0}, {0, 2, 0, 0, 3});
         keys::Write(keys::HighestLevelID, 2);
     });
     const std::string outOf = "/" + std::to_string(3 * LevelCount());
@@ -56,6 +58,34 @@ TEST(FarmTest, SumsStarsAndChicksOverEveryLevelAndSpawnsAChickPerChickFound) {
     EXPECT_EQ(MenuScene::Object("Farm").GetComponent<FarmManager>()->wayPoints.size(), 5u);
     EXPECT_EQ(MenuScene::TextOf("Canvas/NextBar/NextLevelText"), "level 1-2");
     EXPECT_EQ(keys::Read(keys::CurrentLevelID), 2);
+}
+
+// A damaged or edited store: counts are held to what the content holds (a level's chicks, three
+// stars), with a warning, so the farm never spawns more chicks than the levels have.
+TEST(FarmTest, CountsBeyondWhatTheLevelsHoldAreHeldToThemWithAWarning) {
+    bb::LogCapture log;
+    MenuScene s("FarmScene", [] {
+        keys::Write(keys::Chicks, 4, 2000000000);
+        keys::Write(keys::Chicks, 1, -7);
+        keys::Write(keys::Stars, 0, 9999);
+    });
+    const int most = UIManager::instance->ChicksOnMaps(4);
+    ASSERT_EQ(most, 3) << "level 4's map places three chicks";
+    const std::string outOf = "/" + std::to_string(3 * LevelCount());
+    EXPECT_EQ(MenuScene::TextOf("Canvas/StatsBar/StarText"), "3" + outOf);
+    EXPECT_EQ(MenuScene::TextOf("Canvas/StatsBar/ChickText"),
+              "Chicks Found:\n" + std::to_string(most) + outOf);
+    int chicks = 0;
+    for (bb::Transform* child : MenuScene::Object("Canvas/Field").transform()->children())
+        chicks += child->gameObject()->GetComponent<ChickUI>() ? 1 : 0;
+    EXPECT_EQ(chicks, most);
+    int warnings = 0;
+    for (const bb::LogLine& line : log.Lines())
+        warnings += line.level == bb::LogLevel::Warning &&
+                    (line.text.find("'Chicks 4' holds 2000000000") != std::string::npos ||
+                     line.text.find("'Chicks 1' holds -7") != std::string::npos ||
+                     line.text.find("'Stars 0' holds 9999") != std::string::npos);
+    EXPECT_EQ(warnings, 3);
 }
 
 TEST(FarmTest, AFreshPlayerSeesAnEmptyFarmAndLevelZeroNext) {
@@ -180,7 +210,7 @@ TEST(LevelCardsTest, RowManagerUnlocksCardsAndFillsTheirStars) {
 }
 
 TEST(MenuChickTest, WalksWithinItsPanelAndFacesTheWayItWalks) {
-    MenuScene s("FarmScene", [] { StoreProgress({}, {3}); });
+    MenuScene s("FarmScene", [] { StoreProgress({}, {0, 2, 1}); });
     std::vector<ChickUI*> chicks = bb::FindObjectsOfType<ChickUI>();
     ASSERT_EQ(chicks.size(), 3u);
     ChickUI& chick = *chicks[0];
@@ -215,7 +245,7 @@ TEST(MenuChickTest, WalksWithinItsPanelAndFacesTheWayItWalks) {
 
 TEST(MenuChickTest, SomeTapsPayTwoCoinsAtOnceAndShowTheCoin) {
     MenuScene s("FarmScene", [] {
-        StoreProgress({}, {1});
+        StoreProgress({}, {0, 1});
         keys::Write(keys::currency, 10);
     });
     ChickUI& chick = *bb::FindObjectsOfType<ChickUI>()[0];

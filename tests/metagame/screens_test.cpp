@@ -81,7 +81,7 @@ TEST(ScreensTest, OpenAndLockedCardsLookDifferent) {
 
 TEST(ScreensTest, FarmShowsItsChicksOnTheField) {
     MenuScene s("FarmScene", [] {
-        for (int i = 0; i < 4; ++i) keys::Write(keys::Chicks, i, 3);
+        for (int i = 0; i < 5; ++i) keys::Write(keys::Chicks, i, 3);  // held to each level's
         for (int i = 0; i < 4; ++i) keys::Write(keys::Stars, i, 3);
         keys::Write(keys::HighestLevelID, 4);
         keys::Write(keys::FirstTimeFarm, 1);  // the pop-up was seen on an earlier visit
