@@ -21,6 +21,7 @@
 #include "platform/render/bitmap.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
+#include "platform/render/ui_painter.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
 #include "platform/ui/image.h"
@@ -110,6 +111,46 @@ TEST(ShopTest, PressesInTheFrameThatFillsTheBarBuyOnlyTheLastStep) {
     EXPECT_EQ(keys::Read(keys::SpeedPrice), 6400);
     EXPECT_FLOAT_EQ(keys::Read(keys::SpeedBoost), 8.f);
     EXPECT_EQ(keys::Read(keys::currency), 100000 - 6300);
+}
+
+// Numbers of any width keep to one line in their place: a price, a percentage or a coin badge
+// that is too wide shrinks to fit, it never wraps ("214748/3647").
+TEST(ShopTest, NumbersOfAnyWidthKeepToOneLine) {
+    const auto seed = [] {
+        keys::Write(keys::FirstTime, 1);
+        keys::Write(keys::currency, std::numeric_limits<int>::max());
+        for (const keys::IntKey& price :
+             {keys::SpeedPrice, keys::ShieldPrice, keys::PanPrice, keys::HealthPrice})
+            keys::Write(price, 1073741824);
+        for (const keys::FloatKey& value :
+             {keys::SpeedBoost, keys::ShieldBoost, keys::PanBoost, keys::HealthBoost})
+            keys::Write(value, 0.001f);  // "+50000%"
+    };
+    const struct {
+        const char* scene;
+        std::vector<const char*> numbers;
+    } screens[] = {
+        {"ShopScene",
+         {"Canvas/CoinBadge/CoinText", "Canvas/RowSpeed/BuyButton/Price", "Canvas/RowSpeed/Percent",
+          "Canvas/RowHealth/BuyButton/Price", "Canvas/RowHealth/Percent"}},
+        {"MainLevel", {"Canvas/Coins/Amount"}},
+    };
+    for (const auto& screen : screens) {
+        MenuScene s(screen.scene, seed);
+        bb::UiPainter painter;
+        if (!painter.fontsReady())
+            GTEST_SKIP() << "no interface fonts";
+        bool shrunk = false;
+        for (const char* path : screen.numbers) {
+            SCOPED_TRACE(path);
+            const bb::Text* text = MenuScene::Object(path).GetComponent<bb::Text>();
+            ASSERT_NE(text, nullptr);
+            EXPECT_GE(text->text.size(), 6u) << text->text;
+            EXPECT_EQ(painter.DrawnLineCount(*text), 1) << text->text;
+            shrunk = shrunk || painter.PlanText(*text).shrink < 1.f;
+        }
+        EXPECT_TRUE(shrunk) << screen.scene << ": a number this wide does not fit as set";
+    }
 }
 
 TEST(ShopTest, AFullTierRefusesEvenWithCoinsToSpare) {

@@ -287,26 +287,42 @@ const Vector4* UiPainter::PictureOf(const std::string& path) {
 }
 
 void UiPainter::PaintText(UiDrawList& out, const Text& text) {
-    const RectTransform* rt = text.rectTransform();
-    if (!rt || text.text.empty())
+    if (text.text.empty() || !text.rectTransform())
         return;
+    const TextPlan plan = PlanText(text);
+    DrawText(out, plan.runs, plan.rect, plan.style);
+}
+
+UiPainter::TextPlan UiPainter::PlanText(const Text& text) {
+    TextPlan plan;
+    const RectTransform* rt = text.rectTransform();
+    if (!rt)
+        return plan;
     const Rect local = rt->rect();
     const Rect screen = rt->ScreenRect();
-    TextStyle style;
+    TextStyle& style = plan.style;
     const Canvas* canvas = rt->canvas();
     float perUnit =
         local.width > 0.f ? screen.width / local.width : (canvas ? canvas->scaleFactor() : 1.f);
     style.pixelsPerUnit = perUnit * std::min(toTarget_.x, toTarget_.y);
     style.alignment = text.alignment;
+    plan.rect = ToTarget(screen);
+    plan.runs = text.richText
+                    ? ParseRichText(text.text, text.drawColor(), text.fontSize)
+                    : std::vector<TextRun>{TextRun{text.text, text.drawColor(), text.fontSize}};
+    if (!plan.runs.empty() && plan.rect.width > 0.f && fontsReady()) {
+        const float widest = WidestWord(plan.runs, style.pixelsPerUnit);
+        if (widest > plan.rect.width) {
+            plan.shrink = plan.rect.width / widest * 0.999f;
+            style.pixelsPerUnit *= plan.shrink;
+        }
+    }
     if (text.outline > 0.f) {
         style.outline = text.outline * style.pixelsPerUnit;
         style.outlineColor = text.outlineColor;
         style.outlineColor.a *= text.drawColor().a;
     }
-    std::vector<TextRun> runs =
-        text.richText ? ParseRichText(text.text, text.drawColor(), text.fontSize)
-                      : std::vector<TextRun>{TextRun{text.text, text.drawColor(), text.fontSize}};
-    DrawText(out, runs, ToTarget(screen), style);
+    return plan;
 }
 
 void UiPainter::PaintSlider(UiDrawList& out, const Slider& slider) {
@@ -572,6 +588,24 @@ Vector2 UiPainter::TextExtent(const Text& text) {
     float widest = 0.f;
     for (const Line& line : layout.lines) widest = std::max(widest, line.width);
     // A word broken across lines does not fit either: its whole width is what it needs.
+    widest = std::max(widest, WidestWord(runs, perUnit));
+    return {widest, layout.blockHeight};
+}
+
+int UiPainter::DrawnLineCount(const Text& text) {
+    if (text.text.empty() || !fontsReady())
+        return 0;
+    const TextPlan plan = PlanText(text);
+    if (plan.runs.empty())
+        return 0;
+    return static_cast<int>(LayOut(atlas_, plan.runs,
+                                   plan.rect.width > 0.f ? plan.rect.width : 1e30f,
+                                   plan.style.pixelsPerUnit)
+                                .lines.size());
+}
+
+float UiPainter::WidestWord(const std::vector<TextRun>& runs, float pixelsPerUnit) {
+    float widest = 0.f;
     for (const TextRun& run : runs) {
         std::size_t start = 0;
         while (start < run.text.size()) {
@@ -581,12 +615,12 @@ Vector2 UiPainter::TextExtent(const Text& text) {
             if (end > start) {
                 TextRun word = run;
                 word.text = run.text.substr(start, end - start);
-                widest = std::max(widest, MeasureText({word}, perUnit).x);
+                widest = std::max(widest, MeasureText({word}, pixelsPerUnit).x);
             }
             start = end + 1;
         }
     }
-    return {widest, layout.blockHeight};
+    return widest;
 }
 
 void UiPainter::DrawText(UiDrawList& out, const std::vector<TextRun>& runs, const Rect& rect,

@@ -82,6 +82,21 @@ public:
     // the widest line (wider than the rectangle when a word alone does not fit) and the height
     // of the block of lines.
     Vector2 TextExtent(const Text& text);
+    // The pixel width of the widest word of the runs (a stretch without spaces or breaks).
+    float WidestWord(const std::vector<TextRun>& runs, float pixelsPerUnit);
+
+    // How a text widget is drawn: its runs, its style and its rectangle in target pixels. A
+    // word (a number, a price) never breaks across lines: a word wider than the rectangle shrinks
+    // the whole text until it fits (`shrink` < 1).
+    struct TextPlan {
+        std::vector<TextRun> runs;
+        TextStyle style;
+        Rect rect;
+        float shrink = 1.f;
+    };
+    TextPlan PlanText(const Text& text);
+    // The lines a text widget takes as drawn.
+    int DrawnLineCount(const Text& text);
 
     // Draws the named picture into a pixel rectangle.
     void DrawSprite(UiDrawList& out, std::string_view name, const Rect& rect, const Color& tint);
