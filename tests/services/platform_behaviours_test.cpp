@@ -31,7 +31,7 @@ protected:
 TEST_F(PlatformBehavioursTest, AnalyticsStartsOrSaysWhyNot) {
     Make("Analytics")->AddComponent<AnalyticsBootstrap>();
     Run(2.f / 60.f);
-    EXPECT_TRUE(log.Contains("<color=green>Analytics initialised successfully</color>"));
+    EXPECT_TRUE(log.Contains("Analytics initialised successfully"));
     EXPECT_TRUE(bb::Analytics::hasDefaultInstance());
 
     log.Clear();
@@ -39,7 +39,7 @@ TEST_F(PlatformBehavioursTest, AnalyticsStartsOrSaysWhyNot) {
     Make("Analytics2")->AddComponent<AnalyticsBootstrap>();
     Run(2.f / 60.f);
     EXPECT_TRUE(log.Contains("UnavailableUpdating"));
-    EXPECT_TRUE(log.Contains("<color=red>Analytics failed to initialise</color>"));
+    EXPECT_TRUE(log.Contains("Analytics failed to initialise"));
 }
 
 TEST_F(PlatformBehavioursTest, SignInCancelledThenSignedInAndOut) {
@@ -50,21 +50,23 @@ TEST_F(PlatformBehavioursTest, SignInCancelledThenSignedInAndOut) {
     Run(1.f);  // the first frame's sign-in, cancelled by the player
     EXPECT_EQ(m->status->text, "Failed to Authenticate!");
     EXPECT_EQ(m->info->text, "Failed due to Canceled");
-    EXPECT_TRUE(log.Contains("<color=red> Failed to Authenticate due to Canceled</color>"));
+    EXPECT_TRUE(log.Contains("Failed to Authenticate due to Canceled"));
 
     bb::Services::Local<bb::LocalSignIn>()->SetAnswer(bb::SignInStatus::Success);
     m->BasicSignInBtn();
     Run(1.f);
     EXPECT_EQ(m->status->text, "Successfully Authenticated!");
     EXPECT_EQ(m->info->text, "Hello Fern");
-    EXPECT_LT(IndexOf("<color=green> Successfully Authenticated!! </color>"),
-              IndexOf("# Hello Fern"));
+    EXPECT_LT(IndexOf("Successfully Authenticated!!"), IndexOf("# Hello Fern"));
 
     m->SignOutBtn();
     EXPECT_EQ(m->status->text, "# Signed Out Successfully");
     EXPECT_EQ(m->info->text, "");
     EXPECT_FALSE(bb::Services::SignIn().isAuthenticated());
-    EXPECT_TRUE(log.Contains("<color=green> Signed Out Successfully </color>"));
+    EXPECT_TRUE(log.Contains("Signed Out Successfully"));
+    // The lines carry colour markup; the log is plain text and reads without it.
+    for (const std::string& line : Lines())
+        EXPECT_EQ(line.find("color="), std::string::npos) << line;
 }
 
 class NotificationsTest : public PlatformBehavioursTest {

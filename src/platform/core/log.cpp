@@ -1,5 +1,6 @@
 #include "platform/core/log.h"
 
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -33,19 +34,57 @@ const char* LevelName(LogLevel level) {
     return "?";
 }
 
+// Whether `tag` (between the angle brackets) is one of the interface's style tags.
+bool IsStyleTag(std::string_view tag) {
+    std::string lower(tag);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "b" || lower == "/b" || lower == "i" || lower == "/i" || lower == "/color" ||
+        lower == "/size")
+        return true;
+    const auto valued = [&](std::string_view name) {
+        return lower.size() > name.size() && lower.compare(0, name.size(), name) == 0;
+    };
+    return valued("color=") || valued("size=");
+}
+
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view text) {
+std::string StripRichText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool stripped = false;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '<') {
+            const size_t close = text.find('>', i + 1);
+            if (close != std::string_view::npos && IsStyleTag(text.substr(i + 1, close - i - 1))) {
+                i = close + 1;
+                stripped = true;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    if (!stripped)
+        return out;
+    // "<color=green> Signed in </color>" reads "Signed in".
+    const size_t first = out.find_first_not_of(' ');
+    const size_t last = out.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : out.substr(first, last - first + 1);
+}
+
+void Log::Write(LogLevel level, std::string_view marked) {
+    // Lines may carry the interface's colour markup; every sink here is plain text.
+    const std::string text = StripRichText(marked);
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.sink) {
-        state.sink(LogLine{level, std::string(text)});
+        state.sink(LogLine{level, text});
         return;
     }
     if (level < state.minimum)
         return;
-    std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()),
-                 text.data());
+    std::fprintf(stderr, "[%s] %s\n", LevelName(level), text.c_str());
 }
 
 void Log::SetMinimumLevel(LogLevel level) {

@@ -31,6 +31,10 @@ public:
     static void SetSink(Sink sink);
 };
 
+// The text without the interface's style tags (<color=…>, <b>, <i>, <size=…> and their closing
+// tags) and the spaces around it: what a plain-text sink shows of a marked-up line.
+std::string StripRichText(std::string_view text);
+
 // Collects every line written while it lives; restores the previous sink afterwards.
 class LogCapture {
 public:
