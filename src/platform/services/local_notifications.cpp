@@ -57,8 +57,17 @@ std::optional<PendingNotification> FromRow(std::int64_t id, const std::string& t
     const auto str = [&](const char* key) {
         return row.contains(key) && row[key].is_string() ? row[key].get<std::string>() : "";
     };
-    if (!row.is_object() || !row.contains("fireTimeMs") || !row["fireTimeMs"].is_number_integer() ||
-        !row.contains("channel") || !row["channel"].is_string() || id > INT32_MAX) {
+    // Times the clock can hold: up to the year 2200, repeats of at most a year.
+    constexpr std::int64_t kLastMs = 7258118400000, kLongestRepeat = 366 * 24 * 3600;
+    const auto within = [&](const char* key, std::int64_t lo, std::int64_t hi) {
+        return row.is_object() && row.contains(key) && row[key].is_number_integer() &&
+               !(row[key].is_number_unsigned() &&
+                 row[key].get<std::uint64_t>() > static_cast<std::uint64_t>(hi)) &&
+               row[key].get<std::int64_t>() >= lo && row[key].get<std::int64_t>() <= hi;
+    };
+    if (!within("fireTimeMs", 0, kLastMs) || !row.contains("channel") ||
+        !row["channel"].is_string() || id > INT32_MAX ||
+        (row.contains("repeatSeconds") && !within("repeatSeconds", 1, kLongestRepeat))) {
         Log::Warning(
             fmt::format("Notifications: skipping pending notification {}, which is not "
                         "a notification the game wrote",

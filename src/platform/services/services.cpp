@@ -31,7 +31,9 @@ auto& Ensure(Ptr& ptr, Make make) {
     return *ptr;
 }
 
-// Reads one optional member of the settings object, checking its type.
+constexpr double kMaxServiceSeconds = 3600.0;
+
+// Reads one optional member of the settings object, checking its type and range.
 template <typename T>
 Result<> Read(const nlohmann::json& doc, const std::string& file, const char* key, T& out) {
     if (!doc.contains(key))
@@ -44,8 +46,14 @@ Result<> Read(const nlohmann::json& doc, const std::string& file, const char* ke
         if (!v.is_boolean())
             return Fail(file + ": " + key + ": expected true or false, got " + DescribeJson(v));
     } else {
+        // Every number of the settings is a span of seconds a local service waits.
         if (!v.is_number())
             return Fail(file + ": " + key + ": expected a number, got " + DescribeJson(v));
+        const double seconds = v.get<double>();
+        if (!(seconds >= 0.0 && seconds <= kMaxServiceSeconds))
+            return Fail(file + ": " + key + ": expected seconds from 0 to " +
+                        std::to_string(static_cast<int>(kMaxServiceSeconds)) + ", got " +
+                        DescribeJson(v));
     }
     out = v.get<T>();
     return {};

@@ -21,12 +21,15 @@ public:
 
 class Worker {
 public:
-    // Runs fn apart from the caller: on a thread of its own (native/worker.cpp), or in a build
-    // without threads from the main thread's queue at its next drain (web/worker.cpp).
+    // Runs fn apart from the caller: on the worker thread, one for the whole game, in the order
+    // given (native/worker.cpp), or in a build without threads from the main thread's queue at
+    // its next drain (web/worker.cpp).
     static void Run(std::function<void()> fn);
-    // Waits for every thread started so far (tests; the process does this at exit). Without
-    // threads there is nothing to wait for.
+    // Runs every job given so far and ends the worker thread (tests; the process does this at
+    // exit). Without threads there is nothing to wait for.
     static void JoinAll();
+    // The threads the workers hold (0 or 1).
+    static int ThreadCount();
 };
 
 }  // namespace bb

@@ -2,6 +2,8 @@
 // notification schedule kept in the store's file, the remote-configuration and settings files.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -148,6 +150,8 @@ TEST(LocalRemoteConfigTest, BrokenFilesAreNamedAndFetchesFault) {
         {R"({"fetch": "throttle", "throttleMinutes": 2147483647})",
          "throttleMinutes: expected a whole number of minutes from 0 to 525600"},
         {R"({"throttleMinutes": -5})", "throttleMinutes: expected a whole number of minutes"},
+        {R"({"fetch": "throttle", "throttleMinutes": 18446744073709551615})",
+         "throttleMinutes: expected a whole number of minutes from 0 to 525600"},
     };
     const auto file = TempFile("remote.json");
     for (const Case& c : cases) {
@@ -205,6 +209,15 @@ TEST(ServiceSettingsTest, ShippedSettingsLoadAndBrokenOnesAreNamed) {
     bb::Result<bb::ServiceSettings> bad = bb::LoadServiceSettings(file.string());
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error(), file.string() + ": adGameId: expected a string, got an int (4827316)");
+    for (const char* seconds : {"-1", "1e300", "86400"}) {
+        std::ofstream(file) << R"({"videoSeconds": )" << seconds << "}";
+        bad = bb::LoadServiceSettings(file.string());
+        ASSERT_FALSE(bad.ok()) << seconds;
+        EXPECT_EQ(bad.error().rfind(
+                      file.string() + ": videoSeconds: expected seconds from 0 to 3600, got ", 0),
+                  0u)
+            << bad.error();
+    }
     std::filesystem::remove(file);
 }
 

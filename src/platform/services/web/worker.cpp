@@ -13,4 +13,8 @@ void Worker::JoinAll() {
     // Nothing runs elsewhere: the queued jobs run at the next drain.
 }
 
+int Worker::ThreadCount() {
+    return 0;
+}
+
 }  // namespace bb
