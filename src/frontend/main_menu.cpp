@@ -12,6 +12,7 @@
 #include "platform/store/store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
@@ -157,6 +158,8 @@ void VolumeManager::Save() {
 void ToogleButton::Start() {
     if (keys::Read(keys::isNotify) != 1)
         OnSwitchButtonClicked();
+    else if (switchBtn)
+        ColourTrack(switchBtn->transform()->localPosition().x);
 }
 
 void ToogleButton::OnSwitchButtonClicked() {
@@ -166,6 +169,12 @@ void ToogleButton::OnSwitchButtonClicked() {
     const float x = knob.localPosition().x;
     bb::Runtime::Current().tweens().LocalMoveX(knob, -x, kSlideTime);
     switchState = -x > 0.f ? 1 : (-x < 0.f ? -1 : 0);
+    ColourTrack(-x);  // the side the knob is sliding to
+}
+
+void ToogleButton::ColourTrack(float side) {
+    if (track)
+        track->color = side > 0.f ? onColor : offColor;
 }
 
 void ToogleButton::SaveMethod() {
@@ -225,6 +234,9 @@ void RegisterMainMenu(bb::TypeRegistry& r) {
         .Field("switchState", &ToogleButton::switchState)
         .Field("switchBtn", &ToogleButton::switchBtn)
         .Field("isOn", &ToogleButton::isOn)
+        .Field("track", &ToogleButton::track)
+        .Field("onColor", &ToogleButton::onColor)
+        .Field("offColor", &ToogleButton::offColor)
         .Operation("OnSwitchButtonClicked", &ToogleButton::OnSwitchButtonClicked)
         .Operation("SaveMethod", &ToogleButton::SaveMethod);
     r.Class<Settings, bb::Behaviour>("Settings")

@@ -15,6 +15,7 @@ class GameEvent;
 namespace bb {
 class AudioMixer;
 class Button;
+class Image;
 class Slider;
 class Text;
 class TypeRegistry;
@@ -94,12 +95,20 @@ public:
     int switchState = 1;  // side of the knob's target: 1 right, −1 left, 0 centre
     bb::Ref<bb::GameObject> switchBtn;
     bool isOn = false;
+    // The switch's track, coloured for the side the knob is going to (right: on), so an off
+    // switch looks off; unset leaves the track as drawn.
+    bb::Ref<bb::Image> track;
+    bb::Color onColor{0.545f, 0.831f, 0.420f, 1.f};
+    bb::Color offColor{0.710f, 0.690f, 0.660f, 1.f};
 
     static constexpr float kSlideTime = 0.2f;
 
     void Start() override;
     void OnSwitchButtonClicked();
     void SaveMethod();
+
+private:
+    void ColourTrack(float side);  // side > 0: the knob right of centre, on
 };
 
 // Opens and closes the settings panel.

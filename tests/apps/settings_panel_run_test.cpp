@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "apps/brambleby/game_session.h"
@@ -19,6 +21,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +30,9 @@ namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr const char* kSwitch = "Canvas/SettingsPanel/Card/NotifyRow/Switch";
+// The track's colours in the shipped menu.
+const bb::Color kOnTrack = *bb::ParseColor("#8BD46BFF");
+const bb::Color kOffTrack = *bb::ParseColor("#B5B0A8FF");
 
 class SettingsPanelRun : public ::testing::Test {
 protected:
@@ -75,6 +81,12 @@ protected:
         bb::Button* b = go ? go->GetComponent<bb::Button>() : nullptr;
         return b && b->Click();
     }
+    // The colour of the switch's track, as drawn.
+    static bb::Color TrackColour() {
+        bb::GameObject* go = Find(kSwitch);
+        bb::Image* track = go ? go->GetComponent<bb::Image>() : nullptr;
+        return track ? track->color : bb::Color{};
+    }
     static bool Shown(const std::string& path) {
         bb::GameObject* go = Find(path);
         return go && go->activeInHierarchy();
@@ -99,6 +111,7 @@ TEST_F(SettingsPanelRun, TheRemindersSwitchLandsItsKeyAndTheScheduleTogether) {
         // The same frame: the switch says Off and the schedule is empty.
         EXPECT_TRUE(Shown(std::string(kSwitch) + "/OffLabel"));
         EXPECT_FALSE(Shown(std::string(kSwitch) + "/OnLabel"));
+        EXPECT_EQ(TrackColour(), kOffTrack) << "an off switch looks off";
         EXPECT_TRUE(bb::Services::Notifications().Pending().empty());
         for (const bb::LogLine& line : log.Lines())
             EXPECT_LT(line.level, bb::LogLevel::Warning) << line.text;
@@ -113,8 +126,12 @@ TEST_F(SettingsPanelRun, TheRemindersSwitchLandsItsKeyAndTheScheduleTogether) {
         EXPECT_TRUE(bb::Services::Notifications().Pending().empty()) << "off: nothing scheduled";
         bb::LogCapture log;
         ASSERT_TRUE(Click("Canvas/SettingsButton"));
+        // The knob slides to the off side as the panel opens.
+        for (int frame = 0; frame < 15; ++frame) session->runtime().Tick(kFrame);
+        EXPECT_EQ(TrackColour(), kOffTrack) << "still off on the next visit";
         ASSERT_TRUE(Click(kSwitch));
         EXPECT_TRUE(Shown(std::string(kSwitch) + "/OnLabel"));
+        EXPECT_EQ(TrackColour(), kOnTrack);
         for (const bb::LogLine& line : log.Lines())
             EXPECT_LT(line.level, bb::LogLevel::Warning) << line.text;
     }
@@ -167,6 +184,45 @@ TEST_F(SettingsPanelRun, ResetAsksThenEveryScreenShowsAFirstLaunch) {
     EXPECT_EQ(TextOf("Canvas/RowSpeed/BuyButton/Price"), "100");
     EXPECT_EQ(TextOf("Canvas/RowSpeed/Percent"), "+10%");
     EXPECT_EQ(TextOf("Canvas/CoinBadge/CoinText"), "0");
+}
+
+// Visits to the menu and the play scene start the services' checks on the one worker thread; a
+// due reminder goes to a desktop notification service that takes its time (and fails), and no
+// frame waits for it: the failure is logged once it has answered.
+TEST_F(SettingsPanelRun, ServiceWorkHoldsNoFrameAndLeavesNoThreadBehind) {
+    const fs::path bin = dir_ / "bin";
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin / "notify-send");
+        script << "#!/bin/sh\nsleep 1\nexit 3\n";
+    }
+    fs::permissions(bin / "notify-send", fs::perms::owner_all);
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+
+    auto session = OpenMenu();  // a first launch schedules the reminder, six hours on
+    for (int visit = 0; visit < 4; ++visit) {
+        Load(*session, visit % 2 ? "MainLevel" : "BuildScene");
+        session->runtime().Tick(kFrame);
+    }
+    EXPECT_LE(bb::Worker::ThreadCount(), 1) << "the checks share one worker thread";
+
+    bb::LogCapture log;
+    bb::WallClock::Set(start_ + std::chrono::hours(7));
+    double slowest = 0.0;
+    const auto began = std::chrono::steady_clock::now();
+    while (!log.Contains("did not answer") &&
+           std::chrono::steady_clock::now() - began < std::chrono::seconds(10)) {
+        const auto t0 = std::chrono::steady_clock::now();
+        session->runtime().Tick(kFrame);
+        slowest = std::max(
+            slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(
+        log.Contains("Notifications: the desktop notification service did not answer; "
+                     "'Brambleby is Calling' not shown"));
+    EXPECT_LT(slowest, 0.5) << "a frame waited for the notification service";
 }
 
 }  // namespace
