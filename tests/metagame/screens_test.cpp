@@ -44,6 +44,21 @@ bb::Color MeanOver(const bb::Bitmap& image, const std::string& path) {
     return {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), 1.f};
 }
 
+// The brightest pixel (r + g + b) of a widget's rectangle.
+float BrightestOver(const bb::Bitmap& image, const std::string& path) {
+    bb::Screen::SetSize(image.width, image.height);
+    const bb::Rect r = MenuScene::Object(path).GetComponent<bb::RectTransform>()->ScreenRect();
+    float best = 0.f;
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(image.height, int(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(image.width, int(r.x + r.width)); ++x) {
+            const bb::Color c = image.PixelAt(x, y);
+            best = std::max(best, c.r + c.g + c.b);
+        }
+    return best;
+}
+
 float Distance(const bb::Color& a, const bb::Color& b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
@@ -118,6 +133,37 @@ TEST(ScreensTest, SettingsGearShowsItsTeeth) {
         wasTooth = tooth;
     }
     EXPECT_GE(changes, 12) << "eight teeth make sixteen edges around the rim";
+}
+
+// The settings and quit panels dim everything beneath them: the sign-in greeting, the coin badge
+// and the title are all drawn darker while a panel is open.
+TEST(ScreensTest, MenuOverlaysDimEverythingBeneathThem) {
+    const char* beneath[] = {"Canvas/SignIn/Status", "Canvas/Coins/Amount", "Canvas/Title"};
+    const struct {
+        const char* open;
+        const char* close;
+    } overlays[] = {{"Canvas/SettingsButton", "Canvas/SettingsPanel/Card/DoneButton"},
+                    {"Canvas/QuitMenuButton", "Canvas/QuitPanel/Card/StayButton"}};
+    MenuScene s("MainLevel");
+    s.Run(2.f);  // past the fade-in and the sign-in
+    ASSERT_FALSE(MenuScene::TextOf("Canvas/SignIn/Status").empty());
+    const bb::Bitmap plain = Shoot("menu_plain");
+    if (plain.empty())
+        GTEST_SKIP() << "no offscreen context";
+    for (const auto& overlay : overlays) {
+        ASSERT_TRUE(MenuScene::Click(overlay.open)) << overlay.open;
+        s.Run(0.5f);
+        const bb::Bitmap dimmed = Shoot("menu_overlay");
+        for (const char* widget : beneath) {
+            SCOPED_TRACE(std::string(overlay.open) + " over " + widget);
+            const float before = BrightestOver(plain, widget),
+                        after = BrightestOver(dimmed, widget);
+            EXPECT_GT(before, 2.f) << "drawn light on the plain menu";
+            EXPECT_LT(after, 0.6f * before);
+        }
+        ASSERT_TRUE(MenuScene::Click(overlay.close)) << overlay.close;
+        s.Run(0.5f);
+    }
 }
 
 }  // namespace
