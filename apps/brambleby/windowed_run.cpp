@@ -7,6 +7,7 @@
 #include "apps/brambleby/game_session.h"
 #include "apps/brambleby/headless_run.h"
 #include "apps/brambleby/play_scene_checks.h"
+#include "apps/brambleby/stop_signal.h"
 #include "apps/brambleby/window_settings.h"
 #include "autoplay/autoplay_bot.h"
 #include "data/level_so.h"
@@ -22,6 +23,7 @@
 #include "platform/window/window.h"
 
 int RunWindowed(const WindowedOptions& o, std::string& error) {
+    CatchStopSignals();
     SessionOptions so;
     so.contentDir = GameSession::DefaultContentDir();
     so.dataDir = o.dataDir;
@@ -106,9 +108,14 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
             bot->Act(rt, bb::Time::unscaledDeltaTime());
         if (!window->maximized() && window->windowWidth() > 0 && window->windowHeight() > 0)
             kept = {window->windowWidth(), window->windowHeight(), false};
+        // A stop signal (the session ending, Ctrl+C) closes the game as its Quit button does.
+        if (StopRequested())
+            return false;
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
         return !o.maxSeconds || elapsed.count() < *o.maxSeconds;
     });
+    if (const char* stop = StopSignalName())
+        bb::Log::Warning(std::string("closing on ") + stop);
     rt.ApplicationQuit();
     kept.maximized = window->maximized();
     if (kept.width > 0 && kept.height > 0 && !WriteWindowPlacement(placementFile, kept))
