@@ -134,14 +134,15 @@ describe('the browser page on a phone', () => {
     // Dragging neither scrolled nor zoomed the page.
     assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
 
-    // On to the level cards, then the page is loaded again: the game comes back where it was,
-    // with the stars, the coins and the next level open.
+    // On to the level cards, then the page is loaded again: the game starts again at its main
+    // menu, and the level cards show the stars, the coins and the next level open.
     await tap(page, 'WinPanel/LevelsButton', 'BuildScene');
     await waitForState(page, (t) => t.scene === 'LevelSelect', 'the level cards');
     const saved = await waitForState(page, (t) => !t.saving.running && !t.saving.pending && t.saving.done > 0, 'the progress saved');
     assert.equal(saved.saving.failed, 0);
     await page.reload();
     await page.waitForFunction(() => performance.getEntriesByName('bb-first-frame').length > 0, null, { timeout: 60000 });
+    await tap(page, 'Spring/PlayButton', 'MainLevel');
     s = await waitForState(page, (t) => t.scene === 'LevelSelect', 'the level cards after the reload');
     assert.equal(s.stars[0], saved.stars[0]);
     assert.equal(s.coins, saved.coins);
