@@ -13,14 +13,24 @@
 #include "data/level_so.h"
 #include "data/persistent_keys.h"
 #include "frontend/dev_mode.h"
+#include "level/game_manager.h"
 #include "platform/content/asset_database.h"
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/render/render_system.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
 #include "platform/window/window.h"
+
+namespace {
+
+// A screen nobody has touched for this long draws at the rest rate.
+constexpr double kRestAfterSeconds = 2.0;
+constexpr double kRestRate = 30.0;
+
+}  // namespace
 
 int RunWindowed(const WindowedOptions& o, std::string& error) {
     CatchStopSignals();
@@ -102,18 +112,38 @@ int RunWindowed(const WindowedOptions& o, std::string& error) {
     // over that size, so that it comes back to it when the player restores it next time.
     WindowPlacement kept{wo.maximized ? wo.width : window->windowWidth(),
                          wo.maximized ? wo.height : window->windowHeight(), false};
+    // A screen at rest (nothing touched or pressed for two seconds, no level being played) draws
+    // 30 frames a second instead of the display's, which halves what an idle menu costs; the
+    // next touch, click, key or pointer move brings the full rate back on the next frame.
+    double lastInput = 0.0;
+    bb::Vector2 lastPointer = bb::Input::mousePosition();
+    const auto frameRate = [&]() -> double {
+        const double now = bb::Time::realtimeAsDouble();
+        const bb::Vector2 pointer = bb::Input::mousePosition();
+        if (bb::Input::anyKey() || bb::Input::touchCount() > 0 || bb::Input::GetMouseButton(0) ||
+            pointer != lastPointer)
+            lastInput = now;
+        lastPointer = pointer;
+        const GameManager* gm = GameManager::instance.get();
+        const bool playing = gm && gm->hasGamestarted && !gm->gameOver;
+        return playing || bot || now - lastInput < kRestAfterSeconds ? 0.0 : kRestRate;
+    };
     const auto started = std::chrono::steady_clock::now();
-    bb::RunWindowLoop(rt, *window, [&] {
-        if (bot)
-            bot->Act(rt, bb::Time::unscaledDeltaTime());
-        if (!window->maximized() && window->windowWidth() > 0 && window->windowHeight() > 0)
-            kept = {window->windowWidth(), window->windowHeight(), false};
-        // A stop signal (the session ending, Ctrl+C) closes the game as its Quit button does.
-        if (StopRequested())
-            return false;
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-        return !o.maxSeconds || elapsed.count() < *o.maxSeconds;
-    });
+    bb::RunWindowLoop(
+        rt, *window,
+        [&] {
+            if (bot)
+                bot->Act(rt, bb::Time::unscaledDeltaTime());
+            if (!window->maximized() && window->windowWidth() > 0 && window->windowHeight() > 0)
+                kept = {window->windowWidth(), window->windowHeight(), false};
+            // A stop signal (the session ending, Ctrl+C) closes the game as its Quit button does.
+            if (StopRequested())
+                return false;
+            const std::chrono::duration<double> elapsed =
+                std::chrono::steady_clock::now() - started;
+            return !o.maxSeconds || elapsed.count() < *o.maxSeconds;
+        },
+        frameRate);
     if (const char* stop = StopSignalName())
         bb::Log::Warning(std::string("closing on ") + stop);
     rt.ApplicationQuit();

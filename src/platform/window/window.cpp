@@ -35,8 +35,27 @@ WindowSize FitPortraitWindow(WindowSize area, WindowSize requested) {
     return {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
 }
 
+namespace {
+
+double IntervalOf(double rate) {
+    return 1.0 / (rate >= 24.0 && rate <= 480.0 ? rate : 60.0);
+}
+
+}  // namespace
+
 FramePacer::FramePacer(double refreshRate)
-    : interval_(1.0 / (refreshRate >= 24.0 && refreshRate <= 480.0 ? refreshRate : 60.0)) {}
+    : display_(IntervalOf(refreshRate)), interval_(display_) {}
+
+void FramePacer::SetRate(double rate) {
+    // Never faster than the display shows frames.
+    const double interval =
+        rate > 0.0 ? std::max(display_, 1.0 / std::clamp(rate, 1.0, 480.0)) : display_;
+    // Faster again (a tap after a rest): the next frame is due at once, not at the end of the
+    // slow slot the schedule was in.
+    if (interval < interval_)
+        next_ = -1.0;
+    interval_ = interval;
+}
 
 double FramePacer::WaitAfterFrame(double now) {
     if (next_ < 0.0)
@@ -51,7 +70,8 @@ double FramePacer::WaitAfterFrame(double now) {
     return 0.0;
 }
 
-void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>& keepGoing) {
+void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>& keepGoing,
+                   const std::function<double()>& frameRate) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point origin = Clock::now();
     const auto seconds = [origin] {
@@ -71,8 +91,13 @@ void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>
         }
         window.PollEvents();
         runtime.Tick(delta);
+        if (frameRate)
+            pacer.SetRate(frameRate());
+        const bool resting = pacer.interval() > pacer.displayInterval() * 1.01;
         const double wait = pacer.WaitAfterFrame(seconds());
-        if (wait > 0.0)
+        if (wait > 0.0 && resting)
+            window.WaitEvents(wait);  // input ends the rest at once
+        else if (wait > 0.0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         const double now = seconds();
         delta = static_cast<float>(now - last);

@@ -75,12 +75,17 @@ public:
     // `refreshRate` in frames a second; 0 or an odd value (below 24 or above 480) means 60.
     explicit FramePacer(double refreshRate);
     double interval() const { return interval_; }
+    double displayInterval() const { return display_; }
+    // From the next frame on, frames at `rate` a second; 0 (or an odd value) is the display's
+    // refresh again.
+    void SetRate(double rate);
     // Given the time now, right after a frame was presented, how long to wait before the next
     // frame starts. A loop that fell behind by more than a frame starts again from now rather than
     // racing to catch up.
     double WaitAfterFrame(double now);
 
 private:
+    double display_;
     double interval_;
     double next_ = -1.0;  // when the next frame is due; < 0 before the first frame
 };
@@ -94,6 +99,10 @@ using WindowFactory =
 // window is closed, the game asks to quit, or `keepGoing` (when given) returns false. Rendering
 // happens inside the tick (attach a RenderSystem to the window). Frames come no faster than the
 // display's refresh (FramePacer); while the window is hidden the loop only waits for events.
-void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>& keepGoing = {});
+// `frameRate` (when given) is asked after each frame for the rate the next ones should keep (0:
+// the display's): a screen at rest may ask for fewer frames, and then the loop waits for them on
+// the window's events, so a tap or a key starts the next frame at once.
+void RunWindowLoop(Runtime& runtime, Window& window, const std::function<bool()>& keepGoing = {},
+                   const std::function<double()>& frameRate = {});
 
 }  // namespace bb

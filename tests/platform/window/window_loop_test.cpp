@@ -1,4 +1,4 @@
-// The window loop's pacing and its rest while the window is hidden.
+// The window loop's pacing, its slower frames at rest and its rest while the window is hidden.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +26,19 @@ TEST(FramePacerTest, FallsBackTo60HzWhenTheRateCannotBeRead) {
     for (double rate : {0.0, -1.0, 5.0, 10000.0})
         EXPECT_NEAR(FramePacer(rate).interval(), 1.0 / 60.0, 1e-12) << rate;
     EXPECT_NEAR(FramePacer(144.0).interval(), 1.0 / 144.0, 1e-12);
+}
+
+TEST(FramePacerTest, ASlowerRateAtRestAndTheDisplaysAgainAtOnce) {
+    FramePacer pacer(50.0);  // 20 ms a frame
+    pacer.SetRate(25.0);     // resting: 40 ms a frame
+    EXPECT_NEAR(pacer.WaitAfterFrame(0.005), 0.040, 1e-9);
+    pacer.SetRate(500.0);  // never faster than the display
+    EXPECT_NEAR(pacer.interval(), 0.020, 1e-12);
+    // Back to the display's rate after a tap: the next frame is not held to the slow slot.
+    pacer.SetRate(25.0);
+    pacer.WaitAfterFrame(0.100);
+    pacer.SetRate(0.0);
+    EXPECT_NEAR(pacer.WaitAfterFrame(0.110), 0.020, 1e-9);
 }
 
 // A window whose visibility the test sets; it counts what the loop does with it.
@@ -71,6 +84,17 @@ TEST(WindowLoopTest, AHiddenWindowDrawsNoFramesUntilItIsShownAgain) {
     EXPECT_EQ(window.waits, 6);  // rounds 4–9 slept on the window's events
     EXPECT_EQ(window.polls, 6);  // rounds 1–3 and 10–12 drew a frame each
     EXPECT_EQ(rt.frame(), framesWhileHidden + 3);
+}
+
+TEST(WindowLoopTest, AtRestTheLoopWaitsOnTheWindowsEventsSoInputEndsTheWait) {
+    Runtime rt;
+    StubWindow window;
+    int rounds = 0;
+    RunWindowLoop(
+        rt, window, [&] { return ++rounds <= 6; },
+        [&] { return rounds <= 3 ? 0.0 : 30.0; });  // at rest from the fourth frame
+    EXPECT_EQ(window.polls, 6);
+    EXPECT_EQ(window.waits, 3);  // frames 4–6 waited on the window, not in a blind sleep
 }
 
 }  // namespace
