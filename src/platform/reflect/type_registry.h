@@ -18,6 +18,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -457,6 +459,80 @@ struct ValueTraits<std::array<E, N>> {
 
 // ---- Builders -----------------------------------------------------------------------------
 
+namespace reflect_detail {
+// Where a data member sits in an instance: its member pointer, kept as bytes, and the function
+// (one per class and member type) that applies it.
+struct MemberSlot {
+    void* (*locate)(const void* self, const unsigned char* member) = nullptr;
+    alignas(std::max_align_t) unsigned char member[16] = {};
+    void* At(const void* self) const { return locate(self, member); }
+};
+// A data field's accessors, one set per member type.
+template <typename M>
+struct FieldGet {
+    MemberSlot slot;
+    Value operator()(const void* self, const TypeRegistry& r) const {
+        return ValueTraits<M>::ToValue(*static_cast<const M*>(slot.At(self)), r);
+    }
+};
+template <typename M>
+struct FieldSet {
+    MemberSlot slot;
+    Result<> operator()(void* self, const Value& v, const TypeRegistry& r) const {
+        return ValueTraits<M>::FromValue(v, *static_cast<M*>(slot.At(self)), r);
+    }
+};
+template <typename M>
+struct FieldCopy {
+    MemberSlot slot;
+    void operator()(const void* from, void* to, const CloneContext& ctx,
+                    const TypeRegistry& r) const {
+        ValueTraits<M>::Copy(*static_cast<const M*>(slot.At(from)), *static_cast<M*>(slot.At(to)),
+                             ctx, r);
+    }
+};
+template <typename M>
+struct FieldResponses {
+    MemberSlot slot;
+    ResponseListBase* operator()(void* self) const { return static_cast<M*>(slot.At(self)); }
+};
+
+// An operation: its member function pointer, kept as bytes, and the function (one per class and
+// signature) that calls it with an argument of exactly its type (ignored without one).
+struct CallSlot {
+    using Invoke = void (*)(void* self, const unsigned char* function, const void* argument);
+    Invoke invoke = nullptr;
+    alignas(std::max_align_t) unsigned char function[16] = {};
+};
+// Converts the argument, then calls (one per argument type; void: no argument).
+template <typename D>
+struct OperationCall {
+    CallSlot slot;
+    Result<> operator()(void* self, const Value& arg, const TypeRegistry& r) const {
+        if constexpr (std::is_void_v<D>) {
+            slot.invoke(self, slot.function, nullptr);
+            return {};
+        } else {
+            D value{};
+            Result<> res = ValueTraits<D>::FromValue(arg, value, r);
+            if (!res)
+                return res;
+            slot.invoke(self, slot.function, &value);
+            return {};
+        }
+    }
+};
+struct OperationCallRaw {
+    CallSlot slot;
+    void operator()(void* self, const void* arg) const { slot.invoke(self, slot.function, arg); }
+};
+template <typename D>
+Result<> CheckArgument(const Value& arg, const TypeRegistry& r) {
+    D value{};
+    return ValueTraits<D>::FromValue(arg, value, r);
+}
+}  // namespace reflect_detail
+
 template <typename T>
 class TypeBuilder {
 public:
@@ -473,21 +549,17 @@ public:
         f.name = std::move(name);
         f.type = ValueTraits<M>::Describe();
         f.owner = info_;
-        f.get = [member](const void* self, const TypeRegistry& r) {
-            return ValueTraits<M>::ToValue(Self(self)->*member, r);
-        };
-        f.set = [member](void* self, const Value& v, const TypeRegistry& r) {
-            return ValueTraits<M>::FromValue(v, Self(self)->*member, r);
-        };
-        f.copy = [member](const void* from, void* to, const CloneContext& ctx,
-                          const TypeRegistry& r) {
-            ValueTraits<M>::Copy(Self(from)->*member, Self(to)->*member, ctx, r);
-        };
-        if constexpr (std::is_base_of_v<ResponseListBase, M>) {
-            f.responses = [member](void* self) -> ResponseListBase* {
-                return &(Self(self)->*member);
-            };
-        }
+        // The accessors are shared by every field of type M; only the member's place is this
+        // field's own (a plain function per member), which keeps each registration small.
+        reflect_detail::MemberSlot slot;
+        static_assert(sizeof(member) <= sizeof(slot.member), "a member pointer fits the slot");
+        std::memcpy(slot.member, &member, sizeof(member));
+        slot.locate = &LocateMember<M, C>;
+        f.get = reflect_detail::FieldGet<M>{slot};
+        f.set = reflect_detail::FieldSet<M>{slot};
+        f.copy = reflect_detail::FieldCopy<M>{slot};
+        if constexpr (std::is_base_of_v<ResponseListBase, M>)
+            f.responses = reflect_detail::FieldResponses<M>{slot};
         info_->fields_.push_back(std::move(f));
         return *this;
     }
@@ -541,11 +613,9 @@ public:
         OperationInfo op;
         op.name = std::move(name);
         op.owner = info_;
-        op.call = [fn](void* self, const Value&, const TypeRegistry&) -> Result<> {
-            (Self(self)->*fn)();
-            return {};
-        };
-        op.callRaw = [fn](void* self, const void*) { (Self(self)->*fn)(); };
+        const reflect_detail::CallSlot slot = Slot(fn, &InvokeNoArgument<R, C>);
+        op.call = reflect_detail::OperationCall<void>{slot};
+        op.callRaw = reflect_detail::OperationCallRaw{slot};
         info_->operations_.push_back(std::move(op));
         return *this;
     }
@@ -564,27 +634,10 @@ public:
         op.hasArgument = true;
         op.argument = ValueTraits<D>::Describe();
         op.argumentType = typeid(D);
-        op.call = [fn](void* self, const Value& arg, const TypeRegistry& r) -> Result<> {
-            D value{};
-            Result<> res = ValueTraits<D>::FromValue(arg, value, r);
-            if (!res)
-                return res;
-            (Self(self)->*fn)(value);
-            return {};
-        };
-        op.check = [](const Value& arg, const TypeRegistry& r) -> Result<> {
-            D value{};
-            return ValueTraits<D>::FromValue(arg, value, r);
-        };
-        op.callRaw = [fn](void* self, const void* arg) {
-            if constexpr (std::is_lvalue_reference_v<A> &&
-                          !std::is_const_v<std::remove_reference_t<A>>) {
-                D copy = *static_cast<const D*>(arg);
-                (Self(self)->*fn)(copy);
-            } else {
-                (Self(self)->*fn)(*static_cast<const D*>(arg));
-            }
-        };
+        const reflect_detail::CallSlot slot = Slot(fn, &InvokeWithArgument<A, R, C>);
+        op.call = reflect_detail::OperationCall<D>{slot};
+        op.check = &reflect_detail::CheckArgument<D>;
+        op.callRaw = reflect_detail::OperationCallRaw{slot};
         info_->operations_.push_back(std::move(op));
         return *this;
     }
@@ -598,6 +651,39 @@ public:
     const TypeInfo& info() const { return *info_; }
 
 private:
+    template <typename F>
+    static reflect_detail::CallSlot Slot(F fn, reflect_detail::CallSlot::Invoke invoke) {
+        reflect_detail::CallSlot slot;
+        static_assert(sizeof(fn) <= sizeof(slot.function), "a member function pointer fits");
+        std::memcpy(slot.function, &fn, sizeof(fn));
+        slot.invoke = invoke;
+        return slot;
+    }
+    template <typename R, typename C>
+    static void InvokeNoArgument(void* self, const unsigned char* bytes, const void*) {
+        R (C::*fn)();
+        std::memcpy(&fn, bytes, sizeof(fn));
+        (Self(self)->*fn)();
+    }
+    template <typename A, typename R, typename C>
+    static void InvokeWithArgument(void* self, const unsigned char* bytes, const void* arg) {
+        using D = std::remove_cvref_t<A>;
+        R (C::*fn)(A);
+        std::memcpy(&fn, bytes, sizeof(fn));
+        if constexpr (std::is_lvalue_reference_v<A> &&
+                      !std::is_const_v<std::remove_reference_t<A>>) {
+            D copy = *static_cast<const D*>(arg);
+            (Self(self)->*fn)(copy);
+        } else {
+            (Self(self)->*fn)(*static_cast<const D*>(arg));
+        }
+    }
+    template <typename M, typename C>
+    static void* LocateMember(const void* self, const unsigned char* bytes) {
+        M C::*member;
+        std::memcpy(&member, bytes, sizeof(member));
+        return &(const_cast<T*>(Self(self))->*member);
+    }
     static T* Self(void* p) {
         if constexpr (std::is_base_of_v<Object, T>)
             return static_cast<T*>(static_cast<Object*>(p));
