@@ -2,6 +2,7 @@
 // only the first line (version and precision) differs.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -198,35 +199,60 @@ public:
         if (atlasTexture_)
             glDeleteTextures(1, &atlasTexture_);
         msaa_.Release();
+        world_.Release();
         capture_.Release();
     }
 
     void SetSamples(int samples) override { samples_ = std::max(1, samples); }
+    void SetWorldScale(float scale) override { worldScale_ = std::clamp(scale, 0.05f, 1.f); }
     bool isSoftware() const override { return software_; }
 
     void Draw(const RenderFrame& frame, unsigned framebuffer, int width, int height) override {
         stats_ = RenderStats{};
         if (width <= 0 || height <= 0)
             return;
-        // The world is drawn multisampled where possible and resolved into the target.
+        // The world is drawn at its scale of the target's size (into a buffer of its own when
+        // that is smaller, then stretched over the target), multisampled where possible and
+        // resolved; the interface goes on top at the target's full size.
+        const int ww = std::max(1, static_cast<int>(std::lround(width * worldScale_)));
+        const int wh = std::max(1, static_cast<int>(std::lround(height * worldScale_)));
+        const bool scaled = (ww != width || wh != height) && world_.Ensure(ww, wh, 1);
+        const unsigned worldTarget = scaled ? world_.fbo : framebuffer;
         const bool wanted = samples_ > 1 && !msaaUnsupported_;
-        bool multisampled = wanted && msaa_.Ensure(width, height, samples_);
+        bool multisampled =
+            wanted && msaa_.Ensure(scaled ? ww : width, scaled ? wh : height, samples_);
         if (wanted && !multisampled) {
             Log::Warning("renderer: multisampling unavailable; drawing without it");
             msaaUnsupported_ = true;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaa_.fbo : framebuffer);
-        glViewport(0, 0, width, height);
+        const int dw = scaled ? ww : width, dh = scaled ? wh : height;
+        glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaa_.fbo : worldTarget);
+        glViewport(0, 0, dw, dh);
         DrawWorld(frame);
         if (multisampled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, worldTarget);
+            glBlitFramebuffer(0, 0, dw, dh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
+        if (scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, world_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+            glBlitFramebuffer(0, 0, ww, wh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        } else {
+            world_.Release();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, width, height);
         if (frame.overlay && !frame.overlay->vertices.empty())
             DrawOverlay(*frame.overlay, width, height);
+        if (framebuffer == 0) {
+            // A window shows every pixel opaque, whatever blending left in its alpha (a page
+            // would show through a canvas otherwise).
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+            glClearColor(0.f, 0.f, 0.f, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
         glBindVertexArray(0);
         glUseProgram(0);
     }
@@ -567,8 +593,9 @@ private:
     std::uint64_t uploadedVersion_ = 0;
     std::vector<InstanceData> instances_;
     std::vector<DiscData> discs_;
-    GlFramebuffer msaa_, capture_;
+    GlFramebuffer msaa_, world_, capture_;
     int samples_ = 4;
+    float worldScale_ = 1.f;
     bool software_ = false;
     bool msaaUnsupported_ = false;
     RenderStats stats_;

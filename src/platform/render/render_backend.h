@@ -30,6 +30,9 @@ public:
     virtual const RenderStats& stats() const = 0;
     // Multisampling of the world (1 = off); the backend falls back to 1 when unsupported.
     virtual void SetSamples(int samples) = 0;
+    // The world's share of the target's size on each side (0 < scale ≤ 1): below 1 it is drawn
+    // smaller and stretched over the target; the interface is always drawn at the full size.
+    virtual void SetWorldScale(float scale) = 0;
     // Whether the device draws on the processor (a software rasteriser).
     virtual bool isSoftware() const = 0;
 };

@@ -97,6 +97,7 @@ bool RenderSystem::DrawNow(bool present) {
     Screen::SetSize(w, h);
     Gather(w, h);
     backend_->SetSamples(frameSamples_ > 0 ? frameSamples_ : backend_->isSoftware() ? 1 : 4);
+    backend_->SetWorldScale(worldScale_);
     backend_->Draw(frame_, context_->framebuffer(), w, h);
     stats_ = backend_->stats();
     extraParticles_.clear();
@@ -152,6 +153,7 @@ Bitmap RenderSystem::Capture(int width, int height, std::string* error) {
     }
     Gather(width, height);
     backend->SetSamples(captureSamples_);
+    backend->SetWorldScale(1.f);
     Bitmap image = backend->DrawToImage(frame_, width, height);
     stats_ = backend->stats();
     if (image.empty() && error)

@@ -53,6 +53,10 @@ public:
     void SetSamples(int samples);
     void SetFrameSamples(int samples);
     void SetCaptureSamples(int samples);
+    // The world's share of the window's size on each side in drawn frames (1: full; captures are
+    // always full): the world drawn smaller and stretched, the interface sharp at full size.
+    void SetWorldScale(float scale) { worldScale_ = scale; }
+    float worldScale() const { return worldScale_; }
     // Figures of the last drawn frame.
     const RenderStats& stats() const { return stats_; }
     const RenderFrame& lastFrame() const { return frame_; }
@@ -86,6 +90,7 @@ private:
     bool drawInterface_ = true;
     int frameSamples_ = 0;  // 0: by device
     int captureSamples_ = 4;
+    float worldScale_ = 1.f;
 };
 
 }  // namespace bb

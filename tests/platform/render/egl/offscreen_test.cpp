@@ -3,6 +3,7 @@
 // has no EGL device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -196,6 +197,45 @@ TEST_P(OffscreenTest, InterfaceShapesKeepTheirOrderAcrossPrograms) {
     ExpectColorNear(image.PixelAt(mid, mid + 14), Color::White(), 2.5f / 255.f, "the star's tip");
     ExpectColorNear(image.PixelAt(mid + 14, mid + 14), kRed, 2.5f / 255.f, "between its tips");
     ExpectColorNear(image.PixelAt(2, 2), kBackground, 2.5f / 255.f, "outside");
+    render.SetOverlayBuilder({});
+}
+
+// Drawn at a quarter of the size on each side, the world is stretched over the whole target (its
+// edges go soft over several pixels) while the interface on top keeps hard one-pixel edges.
+TEST_P(OffscreenTest, AScaledWorldIsStretchedAndTheInterfaceStaysSharp) {
+    const Vector3 at{0.f, 0.f, 0.f};
+    Box(at, kRed)->transform()->SetLocalScale(Vector3(1.5f));
+    render.SetOverlayBuilder([&](UiDrawList& list, int, int) {
+        list.AddQuad({10.f, 10.f}, {8.f, 8.f}, Color::White(), UiShape::Rect);  // x 6 to 14
+    });
+    // Pixels on the row through the box's middle that are neither box nor background.
+    auto blend = [&](const Bitmap& image) {
+        int n = 0;
+        for (int x = 0; x < kSize; ++x) {
+            const Color c = image.PixelAt(x, kSize / 2);
+            const bool red = std::abs(c.r - kRed.r) < 0.02f && std::abs(c.b - kRed.b) < 0.02f;
+            const bool back =
+                std::abs(c.r - kBackground.r) < 0.02f && std::abs(c.b - kBackground.b) < 0.02f;
+            n += !red && !back;
+        }
+        return n;
+    };
+    for (const float scale : {1.f, 0.25f}) {
+        render.SetWorldScale(scale);
+        ASSERT_TRUE(render.DrawNow());
+        const Bitmap image = render.ReadPixels();
+        ASSERT_EQ(image.width, kSize);
+        ExpectColorNear(image.PixelAt(kSize / 2, kSize / 2), kRed, 2.5f / 255.f, "the box");
+        ExpectColorNear(image.PixelAt(2, kSize - 3), kBackground, 2.5f / 255.f, "the corner");
+        if (scale == 1.f)
+            EXPECT_LE(blend(image), 2) << "full size: the box's two edges";
+        else
+            EXPECT_GE(blend(image), 4) << "a quarter: edges stretched over several pixels";
+        // The interface quad ends between one pixel and the next, at every world scale.
+        ExpectColorNear(image.PixelAt(13, 10), Color::White(), 2.5f / 255.f, "inside the quad");
+        ExpectColorNear(image.PixelAt(14, 10), kBackground, 2.5f / 255.f, "just outside it");
+    }
+    render.SetWorldScale(1.f);
     render.SetOverlayBuilder({});
 }
 
