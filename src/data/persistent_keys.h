@@ -55,6 +55,7 @@ inline constexpr IntKey muted{"muted", 0};            // stored by the options m
 inline constexpr FloatKey musicVolume{"musicVolume",
                                       1.f};       // stored by the volume widget when absent
 inline constexpr IntKey isNotify{"isNotify", 1};  // notifications on unless switched off
+inline constexpr IntKey haptics{"haptics", 1};    // short buzzes on hits, losses and wins
 inline constexpr IntKey IsON{"IsON", 0};          // written (always 1) by the toggle button
 inline constexpr IntKey FirstTimeFarm{"FirstTimeFarm", 0};  // the farm tutorial pop-up was shown
 
@@ -114,7 +115,7 @@ inline constexpr KeyInfo kAllKeys[] = {
     CurrentLevelID, HighestLevelID, Stars,    Chicks,        currency,        FirstTime,
     SpeedPrice,     ShieldPrice,    PanPrice, HealthPrice,   SpeedBoost,      ShieldBoost,
     PanBoost,       HealthBoost,    Upgrade,  UpgradeCount,  SceneIndex,      muted,
-    musicVolume,    isNotify,       IsON,     FirstTimeFarm, ForcedsAdsBhv_L,
+    musicVolume,    isNotify,       IsON,     FirstTimeFarm, ForcedsAdsBhv_L, haptics,
 };
 
 }  // namespace keys

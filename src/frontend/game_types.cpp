@@ -2,6 +2,7 @@
 
 #include "frontend/event_helpers.h"
 #include "frontend/game_sounds.h"
+#include "frontend/haptics_option.h"
 #include "frontend/main_menu.h"
 #include "frontend/music_piece.h"
 #include "frontend/music_player.h"
@@ -99,6 +100,7 @@ void RegisterAllTypes(bb::TypeRegistry& r) {
     RegisterSceneFlow(r);
     RegisterMainMenu(r);
     RegisterSeasonPanels(r);
+    RegisterHapticsOption(r);
     RegisterTextEventInvoker(r);
     RegisterEventHelpers(r);
     RegisterTransformAnimations(r);

@@ -166,4 +166,30 @@ TEST(MetaFlowTest, MenuCardsWinShopAndTheNextLevelsLongerBoost) {
     EXPECT_NEAR(boost.lasted(), 5.5, 0.05);
 }
 
+// The Haptics switch of the settings panel: on at first, off after a tap on it, and still off
+// when the menu opens again.
+TEST(MetaFlowTest, HapticsSwitchInTheSettingsIsRemembered) {
+    MetaFlow f;
+    const std::string row = "Canvas/SettingsPanel/Card/HapticsRow/";
+    ASSERT_TRUE(f.rt().scenes().LoadScene("MainLevel"));
+    ASSERT_TRUE(f.RunUntilScene("MainLevel"));
+    ASSERT_TRUE(MetaFlow::Click("Canvas/SettingsButton"));
+    f.rt().Tick(kFrame);
+    EXPECT_EQ(keys::Stored(keys::haptics), 1) << "created on when absent";
+    EXPECT_TRUE(MetaFlow::Find(row + "OnButton")->activeInHierarchy());
+    EXPECT_FALSE(MetaFlow::Find(row + "OffButton")->activeSelf());
+    ASSERT_TRUE(MetaFlow::Click(row + "OnButton"));
+    EXPECT_EQ(keys::Read(keys::haptics), 0);
+    EXPECT_FALSE(MetaFlow::Find(row + "OnButton")->activeSelf());
+    EXPECT_TRUE(MetaFlow::Find(row + "OffButton")->activeSelf());
+
+    ASSERT_TRUE(f.rt().scenes().LoadScene("MainLevel"));
+    ASSERT_TRUE(f.RunUntilScene("MainLevel"));
+    EXPECT_TRUE(MetaFlow::Find(row + "OffButton")->activeSelf()) << "off after the menu reopened";
+    ASSERT_TRUE(MetaFlow::Click("Canvas/SettingsButton"));
+    f.rt().Tick(kFrame);
+    ASSERT_TRUE(MetaFlow::Click(row + "OffButton"));
+    EXPECT_EQ(keys::Read(keys::haptics), 1);
+}
+
 }  // namespace

@@ -56,7 +56,8 @@ TEST(PersistentKeys, TheKeyListNamesEveryKeyOnce) {
     for (const auto& k : keys::kAllKeys) {
         EXPECT_TRUE(names.insert(k.name).second) << k.name;
     }
-    EXPECT_EQ(names.size(), 23u);
+    EXPECT_EQ(names.size(), 24u);
+    EXPECT_TRUE(names.count("haptics"));
     EXPECT_TRUE(names.count("ForcedsAdsBhv_L"));
     EXPECT_TRUE(names.count("Upgrade "));
 }
