@@ -19,6 +19,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/render/render_system.h"
+#include "platform/render/resolution_scaler.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/store.h"
 #include "platform/window/canvas/canvas_window.h"
@@ -45,6 +46,8 @@ struct WebGame {
     std::unique_ptr<bb::CanvasWindow> window;
     bb::RenderSystem render;
     std::optional<AutoplayBot> bot;
+    PageFeel feel;
+    bb::ResolutionScaler scaler;
     double last = 0.0;
     bool shown = false;
     // Milliseconds between frames, and spent in each frame's tick (input to drawing).
@@ -59,6 +62,9 @@ WebGame* game = nullptr;
 EM_JS(void, PageFatal, (const char* message), { Module['bbFatal'](UTF8ToString(message)); });
 EM_JS(void, PageFirstFrame, (), { Module['bbFirstFrame'](); });
 EM_JS(void, PageQuit, (), { Module['bbQuit'](); });
+EM_JS(void, PagePlaying, (int playing), { Module['bbPlaying'](!!playing); });
+EM_JS(void, PageBuzz, (const int* pattern, int count),
+      { Module['bbBuzz'](Array.from(HEAP32.subarray(pattern >> 2, (pattern >> 2) + count))); });
 
 void Fatal(const std::string& message) {
     bb::Log::Error(message);
@@ -78,11 +84,21 @@ void Frame() {
     const float delta = g.last > 0.0 ? static_cast<float>((start - g.last) / 1000.0) : 1.f / 60.f;
     if (g.last > 0.0)
         Keep(g.intervals, start - g.last);
+    // A dense screen on a slow device draws the world at a lower resolution (the interface stays
+    // sharp) so the frames keep coming in time.
+    g.render.SetWorldScale(
+        g.scaler.Update(g.last > 0.0 ? start - g.last : 0.0, g.window->pixelRatio()));
     g.last = start;
     if (g.bot)
         g.bot->Act(rt, bb::Time::unscaledDeltaTime());
     rt.Tick(delta);
     Keep(g.work, emscripten_get_now() - start);
+    const bool wasPlaying = g.feel.playing;
+    g.feel.Step();
+    if (g.feel.playing != wasPlaying)
+        PagePlaying(g.feel.playing ? 1 : 0);
+    if (!g.feel.buzz.empty())
+        PageBuzz(g.feel.buzz.data(), static_cast<int>(g.feel.buzz.size()));
     if (!g.shown) {
         g.shown = true;
         PageFirstFrame();
@@ -140,7 +156,7 @@ bool Start(const Options& o) {
         Fatal("The renderer could not start on WebGL2: " + error);
         return false;
     }
-    game->render.SetFrameSamples(1);  // the canvas multisamples itself
+    game->render.SetFrameSamples(4);
     rt.AddSystem(&game->render);
     bool loading = false;
     if (o.level || o.autoplay) {
@@ -183,6 +199,7 @@ EMSCRIPTEN_KEEPALIVE const char* bb_web_state() {
     state["canvas"] = {{"width", game->window ? game->window->width() : 0},
                        {"height", game->window ? game->window->height() : 0},
                        {"pixelRatio", game->window ? game->window->pixelRatio() : 1.0},
+                       {"worldScale", game->render.worldScale()},
                        {"hidden", game->window && game->window->hidden()}};
     text = state.dump();
     return text.c_str();

@@ -99,3 +99,34 @@ nlohmann::json PageState(bb::Runtime& runtime) {
     out["buttons"] = buttons;
     return out;
 }
+
+void PageFeel::Step() {
+    buzz.clear();
+    GameManager* gm = GameManager::instance.get();
+    PlayerController* pc = PlayerController::userPlayer.get();
+    playing = gm && gm->hasGamestarted && !gm->gameOver && !gm->gameWon;
+    if (!gm || !pc) {
+        level_ = nullptr;
+        return;
+    }
+    const float health = pc->currentHealth;
+    if (gm != level_) {  // a new play scene: nothing to tell from its first frame
+        level_ = gm;
+        health_ = health;
+        lost_ = gm->gameOver;
+        won_ = gm->gameWon;
+        return;
+    }
+    std::vector<int> pattern;
+    if (gm->gameWon && !won_)
+        pattern = {30, 50, 30, 50, 90};
+    else if (gm->gameOver && !lost_)
+        pattern = {120, 60, 200};
+    else if (health < health_)
+        pattern = {40};
+    health_ = health;
+    lost_ = gm->gameOver;
+    won_ = gm->gameWon;
+    if (!pattern.empty() && keys::Read(keys::haptics) == 1)
+        buzz = std::move(pattern);
+}

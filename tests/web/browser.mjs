@@ -18,19 +18,32 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH: install it (scripts/install-deps) or set BB_CHROMIUM');
 }
 
-// Serves a folder with scripts/serve-web on a free loopback port.
-export async function serve(dir) {
-  const port = 18000 + Math.floor(Math.random() * 2000);
+// Serves a folder with scripts/serve-web on a free loopback port (or the one given). `requests`
+// lists what reached the server ("GET /index.html 200").
+export async function serve(dir, { port = 18000 + Math.floor(Math.random() * 2000) } = {}) {
   const child = spawn(path.join(root, 'scripts/serve-web'), [String(port), '--dir', dir], {
-    env: { ...process.env, BB_SERVE_QUIET: '1' },
-    stdio: ['ignore', 'pipe', 'inherit'],
+    env: { ...process.env, BB_SERVE_QUIET: '0' },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const requests = [];
+  child.stderr.on('data', (d) => {
+    for (const line of String(d).split('\n')) {
+      const m = /"(GET|HEAD) (\S+) HTTP\/[\d.]+" (\d+)/.exec(line);
+      if (m) requests.push(`${m[1]} ${m[2]} ${m[3]}`);
+      else if (line.trim() && !/^\S+ - - \[/.test(line)) process.stderr.write(line + '\n');
+    }
   });
   await new Promise((resolve, reject) => {
     child.once('exit', (code) => reject(new Error(`serve-web exited (${code})`)));
     child.stdout.on('data', (d) => { if (String(d).includes('serve-web: http')) resolve(); });
   });
-  process.on('exit', () => child.kill());
-  return { url: `http://127.0.0.1:${port}/`, close: () => child.kill() };
+  const kill = () => child.kill();
+  process.on('exit', kill);
+  const gone = new Promise((resolve) => child.once('exit', resolve));
+  return {
+    url: `http://127.0.0.1:${port}/`, port, requests,
+    close: async () => { process.off('exit', kill); child.kill(); await gone; },
+  };
 }
 
 // Each launch gets a fresh profile of its own (a temporary folder that goes with the browser).

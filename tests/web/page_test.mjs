@@ -14,14 +14,14 @@ const shots = process.env.BB_WEB_SHOTS || path.join(root, 'docs/screenshots/web'
 let server;
 let chrome;
 before(async () => {
-  assert.ok(fs.existsSync(path.join(webDir, 'brambleby.wasm')), `${webDir} holds no build: run scripts/build-web`);
+  assert.ok(fs.existsSync(path.join(webDir, 'index.html')), `${webDir} holds no build: run scripts/build-web`);
   fs.mkdirSync(shots, { recursive: true });
   server = await serve(webDir);
   chrome = await launch();
 });
 after(async () => {
   if (chrome) await chrome.close();
-  if (server) server.close();
+  if (server) await server.close();
 });
 
 // Console errors of the page fail the test that made them.
@@ -203,8 +203,8 @@ describe('the browser page on a phone', () => {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await cdp.send('Network.enable');
-    // About 6 MB/s: the download takes a second or two.
-    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 6e6, uploadThroughput: 1e6 });
+    // About 1 MB/s: the compressed download takes a second or two.
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1e6, uploadThroughput: 1e6 });
     await page.goto(server.url);
     await page.waitForFunction(() => /Loading the farm… \d+\.\d \/ \d+\.\d MB/.test(document.getElementById('status').textContent), null, { timeout: 20000 });
     const width = await page.locator('#bar > div').evaluate((e) => parseFloat(e.style.width));
@@ -251,7 +251,7 @@ describe('the browser page on a phone', () => {
     await tap(page, '/QuitButton', 'MainLevel');
     await page.waitForFunction(() => /See you on the farm/.test(document.getElementById('status').textContent), null, { timeout: 10000 });
     assert.equal(await page.locator('#cover').isVisible(), true);
-    await Promise.all([page.waitForEvent('load'), page.locator('#cover').tap()]);
+    await Promise.all([page.waitForEvent('load'), page.locator('#action').tap()]);
     await page.waitForFunction(() => performance.getEntriesByName('bb-first-frame').length > 0, null, { timeout: 60000 });
     await waitForState(page, (t) => t.scene === 'MainLevel', 'the main menu again');
     assert.deepEqual(errors, []);
@@ -274,7 +274,7 @@ describe('the browser page on a phone', () => {
     const text = await page.locator('#status').textContent();
     assert.match(text, /WebGL2/);
     assert.equal(await page.locator('#cover').isVisible(), true);
-    assert.ok(!requested.some((u) => /(\.wasm|\.data|brambleby\.js|content\.js)$/.test(u)), 'the game was downloaded anyway');
+    assert.ok(!requested.some((u) => /(\.wasm|\.data|brambleby\.[0-9a-f]+\.js|content\.[0-9a-f]+\.js)$/.test(u)), 'the game was downloaded anyway');
     await page.screenshot({ path: path.join(shots, 'no-webgl2.png') });
     await context.close();
   });

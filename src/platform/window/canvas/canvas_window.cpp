@@ -170,10 +170,14 @@ std::unique_ptr<CanvasWindow> CanvasWindow::Create(const std::string& canvas, st
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;
+    // RGBA like the renderer's own buffers, so they can be copied onto the canvas (a copy between
+    // formats is refused); every pixel drawn is opaque.
+    attributes.alpha = EM_TRUE;
+    // The renderer multisamples the world (at its own scale) in buffers of its own and draws the
+    // interface straight onto the canvas: the canvas itself takes no samples.
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
