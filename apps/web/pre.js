@@ -86,8 +86,8 @@ function bbAudioContexts() {
     for (var id in AL.contexts) if (AL.contexts[id] && AL.contexts[id].audioCtx) list.push(AL.contexts[id].audioCtx);
   return list;
 }
-// A hidden page is silent (a phone keeps playing a background tab's sound otherwise), and its
-// sound comes back with it.
+// A hidden page is silent (a phone keeps playing a background tab's sound otherwise); back on
+// the screen, the game waits paused and its sound comes back with the player's next touch.
 function bbResumeAudio() {
   if (document.visibilityState === 'hidden') return;
   bbAudioContexts().forEach(function (ctx) { if (ctx.state !== 'running' && ctx.state !== 'closed') ctx.resume(); });
@@ -99,8 +99,6 @@ if (typeof document !== 'undefined') {
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden')
       bbAudioContexts().forEach(function (ctx) { if (ctx.state === 'running') ctx.suspend(); });
-    else
-      bbResumeAudio();
   });
 }
 

@@ -142,8 +142,12 @@ describe('the browser page on a phone', () => {
     assert.equal(saved.saving.failed, 0);
     await page.reload();
     await page.waitForFunction(() => performance.getEntriesByName('bb-first-frame').length > 0, null, { timeout: 60000 });
+    // The game opens on its main menu again, with the stars and coins kept.
+    s = await waitForState(page, (t) => t.scene === 'MainLevel', 'the main menu after the reload');
+    assert.equal(s.stars[0], saved.stars[0]);
+    assert.equal(s.coins, saved.coins);
     await tap(page, 'Spring/PlayButton', 'MainLevel');
-    s = await waitForState(page, (t) => t.scene === 'LevelSelect', 'the level cards after the reload');
+    s = await waitForState(page, (t) => t.scene === 'LevelSelect' && button(t, '/Card1'), 'the level cards after the reload');
     assert.equal(s.stars[0], saved.stars[0]);
     assert.equal(s.coins, saved.coins);
     assert.equal(s.highestLevel, 1);
@@ -154,7 +158,7 @@ describe('the browser page on a phone', () => {
     await context.close();
   });
 
-  it('follows the first finger only, and lets go and falls silent when the page is hidden', async () => {
+  it('follows the first finger only, lets go and falls silent when the page is hidden, and sounds again on the next touch', async () => {
     const context = await phone(chrome.browser);
     const { page, errors } = await openPage(context, '?level=0');
     const cdp = await context.newCDPSession(page);
@@ -192,8 +196,12 @@ describe('the browser page on a phone', () => {
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await waitForState(page, (t) => t.canvas.hidden === false && t.joystick.x === 0 && t.joystick.y === 0, 'the stick let go after the page was hidden');
-    await waitForState(page, (t) => t.audio.length > 0 && t.audio.every((a) => a === 'running'), 'the sound back with the page');
+    // Back on the screen the sound waits for the player's next touch (here the held finger
+    // lifting).
+    await page.waitForTimeout(300);
+    assert.ok((await state(page)).audio.every((a) => a === 'suspended'), 'the sound came back before a touch');
     await fingers.end(3);
+    await waitForState(page, (t) => t.audio.length > 0 && t.audio.every((a) => a === 'running'), 'the sound back on the next touch');
     assert.deepEqual(errors, []);
     await context.close();
   });
