@@ -22,7 +22,7 @@ bb_warnings(brambleby-node)
 # the game's content and the interface's two fonts as one preload package (content.data, loaded
 # by content.js into /content and where the painter looks for the fonts). The page's fonts keep
 # the Latin letters, punctuation, arrows, maths signs and shapes and drop their hinting (the
-# painter rasterises without it): a tenth of the full files. The headless demos' input scripts
+# painter rasterises without it): a tenth of the full files. The levels' demo input scripts
 # stay out (the page plays no demo).
 set(BB_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page CACHE INTERNAL "Where the browser build's page gathers")
 set(bb_font_dir /usr/share/fonts/truetype/dejavu)
@@ -57,7 +57,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
           ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager ${BB_WEB_PAGE_DIR}/content.data
           --preload ${PROJECT_SOURCE_DIR}/content@/content ${bb_page_font_args}
-          --exclude "*.md" "*/content/demo/*"
+          --exclude "*.md" "*/demo.json"
           --js-output=${BB_WEB_PAGE_DIR}/content.js
   DEPENDS ${bb_content_files} ${bb_page_fonts}
   COMMENT "Packing content/ and the fonts for the page" VERBATIM)

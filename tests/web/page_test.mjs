@@ -158,7 +158,7 @@ describe('the browser page on a phone', () => {
     await context.close();
   });
 
-  it('follows the first finger only, lets go and falls silent when the page is hidden, and sounds again on the next touch', async () => {
+  it('follows the first finger only, lets go and falls silent when the page is hidden, comes back on the pause panel and sounds again on the next touch', async () => {
     const context = await phone(chrome.browser);
     const { page, errors } = await openPage(context, '?level=0');
     const cdp = await context.newCDPSession(page);
@@ -196,12 +196,16 @@ describe('the browser page on a phone', () => {
       document.dispatchEvent(new Event('visibilitychange'));
     });
     await waitForState(page, (t) => t.canvas.hidden === false && t.joystick.x === 0 && t.joystick.y === 0, 'the stick let go after the page was hidden');
-    // Back on the screen the sound waits for the player's next touch (here the held finger
-    // lifting).
+    // Back on the screen: the level waits on the pause panel, and the sound waits for the
+    // player's next touch (here the held finger lifting); Resume plays on.
+    s = await waitForState(page, (t) => button(t, 'PausePanel/Card/ResumeButton') && t.timeScale === 0, 'the pause panel on return');
     await page.waitForTimeout(300);
     assert.ok((await state(page)).audio.every((a) => a === 'suspended'), 'the sound came back before a touch');
+    await page.screenshot({ path: path.join(shots, 'pause-on-return.png') });
     await fingers.end(3);
     await waitForState(page, (t) => t.audio.length > 0 && t.audio.every((a) => a === 'running'), 'the sound back on the next touch');
+    await tap(page, 'PausePanel/Card/ResumeButton', 'BuildScene');
+    await waitForState(page, (t) => t.timeScale === 1 && !button(t, 'PausePanel/Card/ResumeButton'), 'the level playing again');
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -25,14 +25,14 @@ const tried = SHAPES.filter((s) => s.always || process.env.BB_WEB_SHAPES === 'al
 let server;
 let chrome;
 before(async () => {
-  assert.ok(fs.existsSync(path.join(webDir, 'brambleby.wasm')), `${webDir} holds no build: run scripts/build-web`);
+  assert.ok(fs.existsSync(path.join(webDir, 'index.html')), `${webDir} holds no build: run scripts/build-web`);
   fs.mkdirSync(shots, { recursive: true });
   server = await serve(webDir);
   chrome = await launch();
 });
 after(async () => {
   if (chrome) await chrome.close();
-  if (server) server.close();
+  if (server) await server.close();
 });
 
 function button(s, suffix) {
