@@ -147,23 +147,16 @@ void AutoplayBot::SetAxes(float x, float z) {
 }
 
 void AutoplayBot::MoveThumb(float frameTime) {
-    frameTime_ = std::max(frameTime, 1e-4f);
-    const size_t delay = static_cast<size_t>(std::lround(style_.reaction / frameTime_));
-    thumbQueue_.push_back({stickX_, stickZ_});
-    if (thumbQueue_.size() <= delay)
-        return;  // nothing the bot wanted has reached the thumb yet
-    const Intent want = thumbQueue_.front();
-    thumbQueue_.pop_front();
-    const float dt = frameTime_;
+    const float dt = std::max(frameTime, 1e-4f);
     // The stray from the aimed direction wanders slowly (a mean-reverting random walk).
     drift_ += -drift_ * dt / style_.driftTime +
               style_.drift * std::sqrt(2.f * dt / style_.driftTime) * HumanGaussian();
-    if (std::hypot(want.x, want.z) < 1e-4f) {
+    if (std::hypot(stickX_, stickZ_) < 1e-4f) {
         thumbDown_ = false;
         SetAxes(0.f, 0.f);
         return;
     }
-    const float aim = std::atan2(want.z, want.x) + drift_;
+    const float aim = std::atan2(stickZ_, stickX_) + drift_;
     if (!thumbDown_) {
         // A new touch lands about where it aims.
         thumbDown_ = true;
@@ -171,24 +164,12 @@ void AutoplayBot::MoveThumb(float frameTime) {
         thumbSpin_ = 0.f;
     } else {
         // A turn swings like a damped spring: briskly, and a little past the new way.
-        float error = std::remainder(aim - thumbAngle_, 2.f * bb::kPi);
+        const float error = std::remainder(aim - thumbAngle_, 2.f * bb::kPi);
         const float k = style_.turnRate;
         thumbSpin_ += (k * k * error - 2.f * style_.turnDamping * k * thumbSpin_) * dt;
         thumbAngle_ = std::remainder(thumbAngle_ + thumbSpin_ * dt, 2.f * bb::kPi);
     }
     SetAxes(std::cos(thumbAngle_), std::sin(thumbAngle_));
-}
-
-bb::Vector3 AutoplayBot::ForeseenPosition() const {
-    bb::Vector3 at = player_->transform()->position();
-    const PlayerController* pc = PlayerController::userPlayer.get();
-    const float step = (pc ? pc->speed : 6.f) * frameTime_;
-    for (const Intent& i : thumbQueue_) {
-        const float len = std::hypot(i.x, i.z);
-        if (len > 1e-4f)
-            at += bb::Vector3{i.x / len, 0.f, i.z / len} * step;
-    }
-    return at;
 }
 
 void AutoplayBot::NoteHurt() {
@@ -290,6 +271,12 @@ bool AutoplayBot::Explore(const PlanView& v) {
 }
 
 bb::Vector3 AutoplayBot::PositionOf(const Thing& t) const {
+    if (style_.humanLike && !t.sightings.empty())
+        return t.sightings.front().second;
+    return PositionNow(t);
+}
+
+bb::Vector3 AutoplayBot::PositionNow(const Thing& t) const {
     if (bb::Collider* c = t.collider.get())
         return c->bounds().center;
     if (bb::GameObject* go = t.object.get())
@@ -393,6 +380,7 @@ void AutoplayBot::Scan(bb::Runtime& runtime) {
                 t.soon = old->soon;
                 t.roseAt = old->roseAt;
                 t.period = old->period;
+                t.sightings = old->sightings;
                 break;
             }
         if (kind == Kind::Unknown &&
@@ -545,6 +533,11 @@ void AutoplayBot::Track(float frameTime) {
         if (t.kind == Kind::Hen || t.kind == Kind::Chick || t.kind == Kind::Mover) {
             if (!t.object)
                 continue;
+            if (style_.humanLike) {
+                t.sightings.emplace_back(Now(), PositionNow(t));
+                while (t.sightings.size() > 1 && t.sightings[1].first <= Now() - style_.reaction)
+                    t.sightings.pop_front();
+            }
             const bb::Vector3 p = PositionOf(t);
             if (bb::Time::timeScale() > 0.f) {
                 const bb::Vector3 v = (p - t.lastPosition) / dt;
@@ -668,7 +661,7 @@ void AutoplayBot::BuildDanger(const Thing* hunted) {
                 if (Usable(t))
                     grid_.AddDanger(h.x, h.z, body + (style_.humanLike ? 1.5f : 0.8f),
                                     body + (style_.humanLike ? 4.f : 3.f),
-                                    bold ? kHenPeak * 0.1f : kHenPeak);
+                                    bold && !style_.humanLike ? kHenPeak * 0.1f : kHenPeak);
                 else  // knocked out: it may wake up under the player's feet
                     grid_.AddDanger(h.x, h.z, body, body + 1.f, 4.f);
                 break;
@@ -760,7 +753,8 @@ AutoplayBot::PlanView AutoplayBot::LookAround(GameManager& gm, PlayerController&
     v.pan = pc.hasFryingPan;
     v.hunted = v.pan ? (v.threat ? v.threat : v.nearestHen) : nullptr;
     v.bold = Now() < boldUntil_;
-    v.fleeing = v.threat && !v.pan && !pc.isShieldUp && !v.bold;
+    // A person never walks into a hen on purpose, however long she has kept it from its goal.
+    v.fleeing = v.threat && !v.pan && !pc.isShieldUp && (!v.bold || style_.humanLike);
     v.timer = GameTimer::instance.get();
     const LevelSO* level = gm.CurrentLevel();
     v.timed = level && level->doesLevelHaveTimer && v.timer;
@@ -1088,7 +1082,7 @@ void AutoplayBot::Steer() {
         SetStick(0.f, 0.f);
         return;
     }
-    const bb::Vector3 me = style_.humanLike ? ForeseenPosition() : player_->transform()->position();
+    const bb::Vector3 me = player_->transform()->position();
     if (Now() < sidestepUntil_) {
         SetStick(sidestep_.x, sidestep_.z);
         return;

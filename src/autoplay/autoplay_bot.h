@@ -42,13 +42,14 @@ struct AutoplayStats {
 
 // How the bot plays: as well as it can (the default), or like a person.
 struct AutoplayStyle {
-    // Like a person: it acts on what it saw `reaction` seconds ago (foreseeing only its own walk),
-    // its thumb drifts off the aimed direction and swings past it on a turn, it knows of eggs,
+    // Like a person: it sees hens, chicks, the fox and movers where they were `reaction` seconds
+    // ago (its own walk it foresees), its thumb drifts off the aimed direction and swings past it
+    // on a turn, it knows of eggs,
     // coins, chicks, crates and power-ups only once they have been on screen (and walks to see
     // the rest of the field while eggs are missing), and it goes for what looks nearest as the
     // crow flies rather than along the way there.
     bool humanLike = false;
-    float reaction = 0.25f;     // seconds from seeing to the thumb moving
+    float reaction = 0.25f;     // seconds from a creature's move to the bot acting on it
     float drift = 0.12f;        // radians the thumb strays from the aimed direction (one sigma)
     float driftTime = 0.4f;     // seconds over which the stray changes
     float turnRate = 11.f;      // radians a second: how briskly the thumb swings to a new way
@@ -120,6 +121,9 @@ private:
         bool soon = false;  // expected to rise within the moment
         double roseAt = -1.0;
         double period = 0.0;
+        // Playing like a person: where a moving thing was seen lately, oldest first; the bot
+        // goes by the one a reaction time ago.
+        std::deque<std::pair<double, bb::Vector3>> sightings;
     };
     enum class Goal { None, Collect, Hide, Evade, Hunt, Unload, Portal, Wait };
 
@@ -176,16 +180,16 @@ private:
     // Notices a goal that gets no nearer and makes the bot bold for a moment.
     void WatchProgress();
     // The way the bot wants to walk (0, 0: the thumb off the stick). A person's thumb follows it
-    // late and loosely (MoveThumb, once a frame).
+    // loosely (MoveThumb, once a frame).
     void SetStick(float x, float z);
     void MoveThumb(float frameTime);
     void SetAxes(float x, float z);
-    // Where the player will be by the time the thumb does what the bot wants now.
-    bb::Vector3 ForeseenPosition() const;
     void NoteHurt();
     void NoteLoss();
     bool Usable(const Thing& t) const;
+    // Where a thing is as the bot sees it (a moving thing, a reaction time late, for a person).
     bb::Vector3 PositionOf(const Thing& t) const;
+    bb::Vector3 PositionNow(const Thing& t) const;
     bool HenThreat(const Thing& hen) const;
 
     // Seconds the remaining eggs, the coop and the portal still need (a rough walk).
@@ -251,11 +255,6 @@ private:
     bb::GameObject* tracedObject_ = nullptr;  // compared only, never followed
 
     // Playing like a person.
-    struct Intent {
-        float x, z;
-    };
-    std::deque<Intent> thumbQueue_;  // what the bot wanted, a frame each, oldest first
-    float frameTime_ = 1.f / 60.f;
     bool thumbDown_ = false;
     float thumbAngle_ = 0.f, thumbSpin_ = 0.f, drift_ = 0.f;
     std::vector<const bb::GameObject*> seen_;  // compared only, never followed

@@ -15,6 +15,7 @@
 #include "platform/animation/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/content/template.h"
 #include "platform/core/log.h"
 #include "platform/core/number_format.h"
 #include "platform/core/runtime.h"
@@ -110,6 +111,27 @@ void PlayerController::Update() {
         gm->hasGamestarted = false;
         gm->PlayerLose();
     }
+}
+
+void PlayerController::DropEggs(int count) {
+    GameManager* gm = Level();
+    if (!droppedEgg || count <= 0 || !gm)
+        return;
+    // Back the way the player came (free ground), side by side.
+    const bb::Vector3 at = transform()->position();
+    bb::Vector3 back = bb::Magnitude(movementDirection) > 0.01f
+                           ? -movementDirection / bb::Magnitude(movementDirection)
+                           : bb::Vector3{0.f, 0.f, -1.f};
+    const bb::Vector3 side{-back.z, 0.f, back.x};
+    for (int i = 0; i < count; ++i) {
+        bb::Vector3 p = at + back * 2.f + side * (count > 1 ? (i == 0 ? -0.8f : 0.8f) : 0.f);
+        p.x = bb::Clamp(p.x, clampX.x, clampX.y);
+        p.z = bb::Clamp(p.z, clampZ.x, clampZ.y);
+        p.y = at.y;
+        droppedEgg->Instantiate(p, bb::Identity());
+        gm->totalEggsLeft += 1;
+    }
+    Show(gm->chickCounter, std::to_string(gm->totalEggsLeft));
 }
 
 void PlayerController::FixedUpdate() {
@@ -345,7 +367,9 @@ void PlayerController::OnTriggerEnter(bb::Collider& other) {
             return;
         Raise(OnPlayerHit);
         Raise(OnObstacleHit);
-        _deviceCapacity = _deviceCapacity < 2 ? 0 : _deviceCapacity - 2;
+        const int knocked = _deviceCapacity < 2 ? _deviceCapacity : 2;
+        _deviceCapacity -= knocked;
+        DropEggs(knocked);
     } else if (tag == "MysteryBox") {
         if (auto* box = other.gameObject()->GetComponent<ItemHandle>())
             box->GiveItem();
@@ -692,6 +716,7 @@ void RegisterPlayerController(bb::TypeRegistry& r) {
         .Field("attackPoints", &PlayerController::attackPoints)
         .Field("winPoint", &PlayerController::winPoint)
         .Field("playedDeathAnimation", &PlayerController::playedDeathAnimation)
+        .Field("droppedEgg", &PlayerController::droppedEgg)
         .Field("clampX", &PlayerController::clampX)
         .Field("clampZ", &PlayerController::clampZ)
         .Field("waterParticles", &PlayerController::waterParticles)

@@ -17,6 +17,7 @@ class SuctionDeviceSO;
 class EggBasketSO;
 namespace bb {
 class Joystick;
+class Template;
 class Slider;
 class Text;
 class Rigidbody;
@@ -67,6 +68,9 @@ public:
     bb::AudioClip* panHit = nullptr;
     SuctionDeviceSO* playerDevice = nullptr;
     int _deviceCapacity = 0;  // the load now
+    // The egg a bump with a mover knocks out of the device lands on the field as (optional; without
+    // it the eggs are lost, and with them the level's quota).
+    bb::Template* droppedEgg = nullptr;
     bool isBagFull = false;
     int vacuumCapacity = 0;
     bb::Ref<bb::Text> currentVacuumCapacity;
@@ -140,6 +144,8 @@ public:
     void ActivateSpeedBoost();
     void UpdateBoosterSlider(float time);
     void EquipPan();
+    // Puts `count` eggs knocked out of the device back on the field, a step behind the player.
+    void DropEggs(int count);
     void slowDown();
     void backtoNormal();
     void SetHealthSlider();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/player_so.h"
+#include "platform/core/runtime.h"
 #include "platform/physics/collider.h"
 #include "support/channel_counter.h"
 #include "support/contact_volumes.h"
@@ -91,7 +92,7 @@ TEST(ShieldRuleTest, ShieldFreesHasPowerAtItsEndAndGuardsOneSecondMore) {
     EXPECT_FLOAT_EQ(p.currentHealth, health - 1.f) << "after the grace the spikes hurt";
 }
 
-TEST(MovableObstacleRuleTest, HitTakesTwoFromTheLoadAndNeverHurts) {
+TEST(MovableObstacleRuleTest, HitKnocksTwoEggsOutOfTheLoadOntoTheFieldAndNeverHurts) {
     struct Case {
         int load, left;
         bool shield;
@@ -107,10 +108,17 @@ TEST(MovableObstacleRuleTest, HitTakesTwoFromTheLoadAndNeverHurts) {
         p.isShieldUp = c.shield;
         p._deviceCapacity = c.load;
         ChannelCounter hit(p.OnPlayerHit);
+        const size_t eggsBefore = bb::ActiveScene().FindGameObjectsWithTag("coin").size();
+        const int leftBefore = s.gm().totalEggsLeft;
         MoveTo(s, {40.f, 0.f, 0.f});
         EXPECT_EQ(p._deviceCapacity, c.left);
         EXPECT_EQ(hit.count(), 1);
         EXPECT_FLOAT_EQ(p.currentHealth, health);
+        // The eggs knocked out land on the field to be picked up again, so the quota can still
+        // be met.
+        const int knocked = c.load - c.left;
+        EXPECT_EQ(bb::ActiveScene().FindGameObjectsWithTag("coin").size(), eggsBefore + knocked);
+        EXPECT_EQ(s.gm().totalEggsLeft, leftBefore + knocked);
         MoveTo(s, kAway);
     }
     // Once the level is over (won at the portal, or lost), a fox still running at the farmer
