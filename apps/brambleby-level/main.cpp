@@ -94,12 +94,17 @@ int main(int argc, char** argv) {
     if (difficulty->parsed()) {
         std::vector<std::pair<std::string, std::string>> levels;  // (season, level)
         for (const std::string& l : diffLevels) {
-            if (l != "all") {
-                levels.emplace_back("", l);
-                continue;
-            }
             std::string error;
             const auto all = SeasonLevels(contentDir, error);
+            if (l != "all") {
+                // A level of the list by number keeps its season's name in the table.
+                std::string season;
+                for (size_t i = 0; i < all.size(); ++i)
+                    if (std::to_string(i) == l || all[i].second == l)
+                        season = all[i].first;
+                levels.emplace_back(season, l);
+                continue;
+            }
             if (all.empty()) {
                 std::fprintf(stderr, "brambleby-level: %s\n", error.c_str());
                 return 2;
