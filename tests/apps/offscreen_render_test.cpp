@@ -7,18 +7,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/button.h"
+#include "support/colors.h"
 #include "support/play_scene.h"
 
 namespace {
-
-bool Near(const bb::Color& a, const bb::Color& b, float tolerance) {
-    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance &&
-           std::fabs(a.b - b.b) < tolerance;
-}
-
-bb::Color Hex(unsigned rgb) {
-    return {((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f, 1.f};
-}
 
 TEST(OffscreenRenderTest, LevelZeroShowsThePlayerAtItsProjectedPosition) {
     PlayScene s(0);

@@ -14,6 +14,7 @@
 #include "platform/core/runtime.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/render_system.h"
+#include "support/colors.h"
 
 namespace fs = std::filesystem;
 
@@ -24,10 +25,7 @@ fs::path Content() {
 }
 
 bool Near(const bb::Color& a, unsigned rgb, float tolerance = 0.08f) {
-    const float r = ((rgb >> 16) & 255) / 255.f, g = ((rgb >> 8) & 255) / 255.f,
-                b = (rgb & 255) / 255.f;
-    return std::fabs(a.r - r) < tolerance && std::fabs(a.g - g) < tolerance &&
-           std::fabs(a.b - b) < tolerance;
+    return ::Near(a, Hex(rgb), tolerance);
 }
 
 TEST(SceneFlowRunTest, LoadingGaugeFillsWithLiquidOnScreen) {

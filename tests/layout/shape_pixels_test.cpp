@@ -14,18 +14,10 @@
 #include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "support/colors.h"
 #include "support/play_scene.h"
 
 namespace {
-
-bool Near(const bb::Color& a, const bb::Color& b, float tolerance) {
-    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance &&
-           std::fabs(a.b - b.b) < tolerance;
-}
-
-bb::Color Hex(unsigned rgb) {
-    return {((rgb >> 16) & 255) / 255.f, ((rgb >> 8) & 255) / 255.f, (rgb & 255) / 255.f, 1.f};
-}
 
 // Pixels that differ between two captures of one size, inside and outside `rect` (widened by
 // `margin` pixels for the edges' smoothing).
